@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/bytes.h"
+#include "platform/text.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace yc {
+
+enum class StreamMode { WriteNew, Read };
+
+// A password-protected file of typed items, read back in the order written.
+// A read past the end, or of an item that does not authenticate, gives 0 or an
+// empty item.
+class ProtectedStream {
+public:
+    virtual ~ProtectedStream() = default;
+    virtual void writeInt32(std::int32_t value) = 0;
+    virtual std::int32_t readInt32() = 0;
+    // The Text's bytes alone: no terminator, no length.
+    virtual void writeText(const Text& text) = 0;
+    // The next `size` bytes.
+    virtual Text readText(std::size_t size) = 0;
+    // One item that one readBlock gives back whole.
+    virtual void writeBlock(const Bytes& block) = 0;
+    virtual Bytes readBlock() = 0;
+    // Written streams: true only when the complete file is in place. Read streams: true.
+    virtual bool close() = 0;
+};
+
+// The data-protection services: the protected stream, the data cipher, the digest
+// and the folder password hash.
+class CryptoServices {
+public:
+    virtual ~CryptoServices() = default;
+
+    // Null when the file cannot be made (WriteNew) or opened (Read).
+    virtual std::unique_ptr<ProtectedStream> openProtected(const Text& path, StreamMode mode, const Text& password,
+                                                           int protectionLevel) = 0;
+
+    // Deterministic: same data and phrase, same result. Works in place on `data`.
+    virtual Bytes encryptData(Bytes data, const Text& phrase) = 0;
+    // The input of encryptData back; nothing when the data does not authenticate.
+    virtual std::optional<Bytes> decryptData(Bytes data, const Text& phrase) = 0;
+    // Exactly 32 ASCII characters; equal input, equal digest.
+    virtual Text dataDigest(const Bytes& data) = 0;
+
+    // A folder password entry "$pbkdf2-sha256$..." for `password`, with a fresh salt.
+    virtual Text hashFolderPassword(const Text& password) = 0;
+    // Whether `entry` is in the hashed form at all.
+    virtual bool isHashedFolderEntry(const Text& entry) = 0;
+    // Whether `typed` matches a hashed entry; false for a damaged or absurd entry.
+    virtual bool verifyFolderPassword(const Text& entry, const Text& typed) = 0;
+};
+
+} // namespace yc

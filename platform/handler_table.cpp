@@ -1,0 +1,16 @@
+#include "platform/gui_runtime.h"
+
+namespace yc {
+
+void HandlerTable::on(const ControlRef& ref, Event event, Handler handler)
+{
+    handlers_[{ref.window, ref.control, event}] = std::move(handler);
+}
+
+const Handler* HandlerTable::find(const ControlRef& ref, Event event) const
+{
+    auto it = handlers_.find({ref.window, ref.control, event});
+    return it == handlers_.end() ? nullptr : &it->second;
+}
+
+} // namespace yc

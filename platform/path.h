@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/text.h"
+
+#include <string>
+
+namespace yc {
+
+// Paths are Texts. Both "\" and "/" separate folders when a path is read (a "\"
+// that is the second byte of a double-byte character is not one); "/" is written.
+bool isSeparatorAt(const Text& path, std::size_t index);
+
+// The part behind the last separator: the whole path when it holds none.
+Text lastComponent(const Text& path);
+// The path up to and including its last separator; empty when it holds none.
+Text parentPrefix(const Text& path);
+// dir + "/" + name.
+Text joinPath(const Text& dir, const Text& name);
+// The path as this OS names it: UTF-8, every separator written as "/".
+std::string osPath(const Text& path);
+// The folder of the running executable, without a trailing separator.
+Text runDir();
+
+} // namespace yc

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+
+namespace yc {
+
+// Overwrites memory in a way the optimiser may not drop; for secrets being released.
+void secureWipe(void* data, std::size_t size) noexcept;
+
+// Allocator for buffers that may hold secrets or plaintext: wiped before release.
+// Elements are default-initialised, so growing a large buffer costs no zeroing pass.
+template <class T>
+struct WipingAllocator {
+    using value_type = T;
+    WipingAllocator() noexcept = default;
+    template <class U>
+    WipingAllocator(const WipingAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        secureWipe(p, n * sizeof(T));
+        ::operator delete(p);
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
+    }
+    template <class U>
+    bool operator==(const WipingAllocator<U>&) const noexcept { return true; }
+};
+
+} // namespace yc
