@@ -16,17 +16,17 @@ enum class StreamMode { WriteNew, Read };
 class ProtectedStream {
 public:
     virtual ~ProtectedStream() = default;
-    virtual void writeInt32(std::int32_t value) = 0;
-    virtual std::int32_t readInt32() = 0;
+    virtual void WriteInt32(std::int32_t value) = 0;
+    virtual std::int32_t ReadInt32() = 0;
     // The Text's bytes alone: no terminator, no length.
-    virtual void writeText(const Text& text) = 0;
+    virtual void WriteText(const Text& text) = 0;
     // The next `size` bytes.
-    virtual Text readText(std::size_t size) = 0;
-    // One item that one readBlock gives back whole.
-    virtual void writeBlock(const Bytes& block) = 0;
-    virtual Bytes readBlock() = 0;
+    virtual Text ReadText(std::size_t size) = 0;
+    // One item that one ReadBlock gives back whole.
+    virtual void WriteBlock(const Bytes& block) = 0;
+    virtual Bytes ReadBlock() = 0;
     // Written streams: true only when the complete file is in place. Read streams: true.
-    virtual bool close() = 0;
+    virtual bool CloseStream() = 0;
 };
 
 // The data-protection services: the protected stream, the data cipher, the digest
@@ -36,22 +36,22 @@ public:
     virtual ~CryptoServices() = default;
 
     // Null when the file cannot be made (WriteNew) or opened (Read).
-    virtual std::unique_ptr<ProtectedStream> openProtected(const Text& path, StreamMode mode, const Text& password,
+    virtual std::unique_ptr<ProtectedStream> OpenProtected(const Text& path, StreamMode mode, const Text& password,
                                                            int protectionLevel) = 0;
 
     // Deterministic: same data and phrase, same result. Works in place on `data`.
-    virtual Bytes encryptData(Bytes data, const Text& phrase) = 0;
-    // The input of encryptData back; nothing when the data does not authenticate.
-    virtual std::optional<Bytes> decryptData(Bytes data, const Text& phrase) = 0;
+    virtual Bytes EncryptData(Bytes data, const Text& phrase) = 0;
+    // The input of EncryptData back; nothing when the data does not authenticate.
+    virtual std::optional<Bytes> DecryptData(Bytes data, const Text& phrase) = 0;
     // Exactly 32 ASCII characters; equal input, equal digest.
-    virtual Text dataDigest(const Bytes& data) = 0;
+    virtual Text DataDigest(const Bytes& data) = 0;
 
     // A folder password entry "$pbkdf2-sha256$..." for `password`, with a fresh salt.
-    virtual Text hashFolderPassword(const Text& password) = 0;
+    virtual Text HashFolderPassword(const Text& password) = 0;
     // Whether `entry` is in the hashed form at all.
-    virtual bool isHashedFolderEntry(const Text& entry) = 0;
+    virtual bool IsHashedFolderEntry(const Text& entry) = 0;
     // Whether `typed` matches a hashed entry; false for a damaged or absurd entry.
-    virtual bool verifyFolderPassword(const Text& entry, const Text& typed) = 0;
+    virtual bool VerifyFolderPassword(const Text& entry, const Text& typed) = 0;
 };
 
 } // namespace yc

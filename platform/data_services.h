@@ -19,20 +19,20 @@ public:
     virtual ~DataServices() = default;
 
     // INI with Windows profile semantics; the default when file, section or key is missing.
-    virtual Text readSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) = 0;
+    virtual Text ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) = 0;
     // Creates the file when missing; every other line is kept as it was.
-    virtual bool writeSetting(const Text& file, const Text& section, const Text& key, const Text& value) = 0;
+    virtual bool WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) = 0;
     // Never replaces an existing target; true when the path moved.
-    virtual bool renamePath(const Text& from, const Text& to) = 0;
-    virtual std::uint32_t getAttributes(const Text& path) = 0;
+    virtual bool RenamePath(const Text& from, const Text& to) = 0;
+    virtual std::uint32_t GetAttributes(const Text& path) = 0;
     // True for an existing regular file.
-    virtual bool fileExists(const Text& path) = 0;
+    virtual bool FileExists(const Text& path) = 0;
     // The whole file, or nothing when it cannot be read (an empty file gives empty Bytes).
-    virtual std::optional<Bytes> readWholeFile(const Text& path) = 0;
-    virtual bool writeWholeFile(const Text& path, const Bytes& data) = 0;
+    virtual std::optional<Bytes> ReadWholeFile(const Text& path) = 0;
+    virtual bool WriteWholeFile(const Text& path, const Bytes& data) = 0;
     // File managers skip names listed in the parent folder's ".hidden" file: adds or
     // removes the path's last component there, keeping every other line.
-    virtual bool setHiddenInParent(const Text& path, bool hidden) = 0;
+    virtual bool SetHiddenInParent(const Text& path, bool hidden) = 0;
 };
 
 } // namespace yc

@@ -22,7 +22,7 @@ enum class WindowState { Normal, Minimized };
 enum class MessageStyle : int { Error = 16 };
 
 // The window's own handle, as owner of shell dialogs.
-using NativeHandle = std::uintptr_t;
+using WindowHandle = std::uintptr_t;
 
 using Handler = std::function<void()>;
 
@@ -30,10 +30,10 @@ using Handler = std::function<void()>;
 // name is empty.
 class HandlerTable {
 public:
-    void on(const ControlRef& ref, Event event, Handler handler);
-    void onWindow(const std::string& window, Event event, Handler handler) { on({window, {}}, event, std::move(handler)); }
+    void On(const ControlRef& ref, Event event, Handler handler);
+    void OnWindow(const std::string& window, Event event, Handler handler) { On({window, {}}, event, std::move(handler)); }
     // The handler, or null when the control has none for that event.
-    const Handler* find(const ControlRef& ref, Event event) const;
+    const Handler* Find(const ControlRef& ref, Event event) const;
 
 private:
     std::map<std::tuple<std::string, std::string, Event>, Handler> handlers_;
@@ -45,44 +45,44 @@ class GuiRuntime {
 public:
     virtual ~GuiRuntime() = default;
 
-    virtual void setHandlers(HandlerTable handlers) = 0;
+    virtual void SetHandlers(HandlerTable handlers) = 0;
 
-    virtual bool visible(const ControlRef& c) const = 0;
-    virtual void setVisible(const ControlRef& c, bool value) = 0;
-    virtual bool disabled(const ControlRef& c) const = 0;
-    virtual void setDisabled(const ControlRef& c, bool value) = 0;
-    virtual Text content(const ControlRef& c) const = 0;
+    virtual bool Visible(const ControlRef& c) const = 0;
+    virtual void SetVisible(const ControlRef& c, bool value) = 0;
+    virtual bool Disabled(const ControlRef& c) const = 0;
+    virtual void SetDisabled(const ControlRef& c, bool value) = 0;
+    virtual Text Content(const ControlRef& c) const = 0;
     // Raises ContentChanged inside the write, on every write: also for an
     // unchanged text and while the box is disabled.
-    virtual void setContent(const ControlRef& c, const Text& value) = 0;
-    virtual Text caption(const ControlRef& c) const = 0;
+    virtual void SetContent(const ControlRef& c, const Text& value) = 0;
+    virtual Text Caption(const ControlRef& c) const = 0;
     // On a label the new caption is painted before the call returns.
-    virtual void setCaption(const ControlRef& c, const Text& value) = 0;
-    virtual bool checked(const ControlRef& c) const = 0;
-    virtual void setChecked(const ControlRef& c, bool value) = 0;
-    virtual Text fileName(const ControlRef& dialog) const = 0;
-    virtual void setFileName(const ControlRef& dialog, const Text& value) = 0;
-    virtual Text url(const ControlRef& webView) const = 0;
-    virtual void setUrl(const ControlRef& webView, const Text& value) = 0;
-    virtual WindowState windowState(const std::string& window) const = 0;
-    virtual void setWindowState(const std::string& window, WindowState value) = 0;
+    virtual void SetCaption(const ControlRef& c, const Text& value) = 0;
+    virtual bool Checked(const ControlRef& c) const = 0;
+    virtual void SetChecked(const ControlRef& c, bool value) = 0;
+    virtual Text FileName(const ControlRef& dialog) const = 0;
+    virtual void SetFileName(const ControlRef& dialog, const Text& value) = 0;
+    virtual Text Url(const ControlRef& webView) const = 0;
+    virtual void SetUrl(const ControlRef& webView, const Text& value) = 0;
+    virtual WindowState GetWindowState(const std::string& window) const = 0;
+    virtual void SetWindowState(const std::string& window, WindowState value) = 0;
 
     // Creates and shows the window; raises Created before any user input.
-    virtual void loadStartWindow(const std::string& window) = 0;
+    virtual void LoadStartWindow(const std::string& window) = 0;
     // Returns once the start window has been destroyed.
-    virtual void runMessageLoop() = 0;
+    virtual void RunMessageLoop() = 0;
     // Creates the window afresh from its layout and shows it; windows beneath take
     // no input; returns after it has been destroyed.
-    virtual void showModal(const std::string& window) = 0;
-    virtual void destroy(const std::string& window) = 0;
+    virtual void ShowModal(const std::string& window) = 0;
+    virtual void Destroy(const std::string& window) = 0;
     // true: the user confirmed a file, now in FileName; false: cancelled.
-    virtual bool showDialog(const ControlRef& dialog) = 0;
-    virtual NativeHandle nativeHandle(const std::string& window) const = 0;
+    virtual bool ShowDialog(const ControlRef& dialog) = 0;
+    virtual WindowHandle NativeHandle(const std::string& window) const = 0;
     // Modal; error icon and OK; returns when dismissed.
-    virtual void showMessage(const Text& text, MessageStyle style) = 0;
+    virtual void ShowMessage(const Text& text, MessageStyle style) = 0;
     // Runs long work to its end before the next user input is handled, while the
     // windows keep painting and show a busy cursor. The work touches no control.
-    virtual void runBusy(const std::function<void()>& work) = 0;
+    virtual void RunBusy(const std::function<void()>& work) = 0;
 };
 
 } // namespace yc

@@ -2,12 +2,12 @@
 
 namespace yc {
 
-void HandlerTable::on(const ControlRef& ref, Event event, Handler handler)
+void HandlerTable::On(const ControlRef& ref, Event event, Handler handler)
 {
     handlers_[{ref.window, ref.control, event}] = std::move(handler);
 }
 
-const Handler* HandlerTable::find(const ControlRef& ref, Event event) const
+const Handler* HandlerTable::Find(const ControlRef& ref, Event event) const
 {
     auto it = handlers_.find({ref.window, ref.control, event});
     return it == handlers_.end() ? nullptr : &it->second;

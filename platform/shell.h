@@ -13,12 +13,12 @@ class Shell {
 public:
     virtual ~Shell() = default;
     // Shows the folder in a file-manager window; nothing is waited for.
-    virtual void openFolder(const Text& path) = 0;
+    virtual void OpenFolder(const Text& path) = 0;
     // Opens the address in the default browser; the result is the shell's, unused.
-    virtual void openUrl(const Text& address) = 0;
+    virtual void OpenUrl(const Text& address) = 0;
     // Modal folder dialog over `owner` with `title` above the tree; only folders of
     // the file system can be confirmed. Empty when cancelled.
-    virtual std::optional<Text> browseForFolder(NativeHandle owner, const Text& title) = 0;
+    virtual std::optional<Text> BrowseForFolder(WindowHandle owner, const Text& title) = 0;
 };
 
 } // namespace yc
