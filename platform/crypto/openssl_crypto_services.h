@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/crypto/crypto_params.h"
+#include "platform/crypto_services.h"
+
+namespace yc {
+
+// The data-protection services over OpenSSL 3.0.
+class OpenSslCryptoServices : public CryptoServices {
+public:
+    OpenSslCryptoServices(ScryptParams scrypt, std::uint32_t folderHashIterations);
+
+    std::unique_ptr<ProtectedStream> OpenProtected(const Text& path, StreamMode mode, const Text& password,
+                                                   int protectionLevel) override;
+    Bytes EncryptData(Bytes data, const Text& phrase) override;
+    std::optional<Bytes> DecryptData(Bytes data, const Text& phrase) override;
+    Text DataDigest(const Bytes& data) override;
+    Text HashFolderPassword(const Text& password) override;
+    bool IsHashedFolderEntry(const Text& entry) override;
+    bool VerifyFolderPassword(const Text& entry, const Text& typed) override;
+
+private:
+    ScryptParams scrypt_;
+    std::uint32_t folderHashIterations_;
+};
+
+} // namespace yc
