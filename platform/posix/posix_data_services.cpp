@@ -1,0 +1,107 @@
+#include "platform/posix/posix_data_services.h"
+
+#include "platform/path.h"
+#include "platform/posix/hidden_list.h"
+#include "platform/posix/ini_profile.h"
+#include "platform/posix/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace yc {
+namespace {
+
+std::string_view asChars(const Bytes& bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::span<const std::uint8_t> asBytes(std::string_view chars)
+{
+    return {reinterpret_cast<const std::uint8_t*>(chars.data()), chars.size()};
+}
+
+// A missing file reads as an empty one; any other read failure is reported.
+std::optional<Bytes> readFileOrNothing(const std::string& osPath)
+{
+    std::optional<Bytes> content = readWholeFile(osPath);
+    if (!content) {
+        struct stat info {};
+        if (::lstat(osPath.c_str(), &info) == 0 || errno != ENOENT)
+            return std::nullopt;
+        content.emplace();
+    }
+    return content;
+}
+
+} // namespace
+
+Text PosixDataServices::ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback)
+{
+    std::optional<Bytes> content = readWholeFile(osPath(file));
+    if (!content)
+        return fallback;
+    std::optional<std::string> value = findProfileValue(asChars(*content), section.bytes(), key.bytes());
+    return value ? Text::fromBytesOf(std::move(*value)) : fallback;
+}
+
+bool PosixDataServices::WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value)
+{
+    std::string path = osPath(file);
+    std::optional<Bytes> content = readFileOrNothing(path);
+    if (!content)
+        return false;
+    std::string updated = withProfileValue(asChars(*content), section.bytes(), key.bytes(), value.bytes());
+    return writeWholeFileAtomically(path, asBytes(updated));
+}
+
+bool PosixDataServices::RenamePath(const Text& from, const Text& to)
+{
+    return ::renameat2(AT_FDCWD, osPath(from).c_str(), AT_FDCWD, osPath(to).c_str(), RENAME_NOREPLACE) == 0;
+}
+
+std::uint32_t PosixDataServices::GetAttributes(const Text& path)
+{
+    struct stat info {};
+    if (::stat(osPath(path).c_str(), &info) != 0)
+        return MissingPathAttributes;
+    return (info.st_mode & S_IWUSR) ? 0 : ReadOnlyAttribute;
+}
+
+bool PosixDataServices::FileExists(const Text& path)
+{
+    struct stat info {};
+    return ::stat(osPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<Bytes> PosixDataServices::ReadWholeFile(const Text& path)
+{
+    return readWholeFile(osPath(path));
+}
+
+bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data)
+{
+    return writeWholeFileAtomically(osPath(path), data);
+}
+
+bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
+{
+    Text name = lastComponent(path);
+    if (name.empty())
+        return false;
+    Text folder = parentPrefix(path);
+    std::string listPath = osPath(folder + Text::fromUtf8(".hidden"));
+    std::optional<Bytes> content = readFileOrNothing(listPath);
+    if (!content)
+        return false;
+    std::string updated = withHiddenName(asChars(*content), osPath(name), hidden);
+    // Nothing to change (also no list to create when a name is taken off).
+    if (updated == asChars(*content))
+        return true;
+    return writeWholeFileAtomically(listPath, asBytes(updated));
+}
+
+} // namespace yc

@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/data_services.h"
+
+namespace yc {
+
+// The data services over this OS's file system. Paths are converted with osPath().
+class PosixDataServices : public DataServices {
+public:
+    Text ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) override;
+    bool WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) override;
+    bool RenamePath(const Text& from, const Text& to) override;
+    std::uint32_t GetAttributes(const Text& path) override;
+    bool FileExists(const Text& path) override;
+    std::optional<Bytes> ReadWholeFile(const Text& path) override;
+    bool WriteWholeFile(const Text& path, const Bytes& data) override;
+    bool SetHiddenInParent(const Text& path, bool hidden) override;
+};
+
+} // namespace yc

@@ -1,0 +1,116 @@
+#include "platform/posix/posix_data_services.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace yc {
+namespace {
+
+using namespace yc::literals;
+using testing_support::FileSizeLimit;
+using testing_support::ScratchFolder;
+
+std::string gb(const char* utf8) { return utf8ToGb18030(utf8); }
+
+struct ReadCase {
+    const char* name;
+    std::optional<std::string> file;  // bytes of the settings file; nothing = no file
+    Text section;
+    Text key;
+    Text expected;
+};
+
+TEST(IniSettings, ReadsWhatIsStoredOrTheDefault)
+{
+    const Text fallback = "默认"_t;
+    const std::vector<ReadCase> cases = {
+        {"missing file", std::nullopt, "a"_t, "k"_t, fallback},
+        {"missing section", "[a]\nk=1\n", "b"_t, "k"_t, fallback},
+        {"missing key", "[a]\nk=1\n", "a"_t, "j"_t, fallback},
+        {"key of a later section", "[a]\n[b]\nk=2\n", "a"_t, "k"_t, fallback},
+        {"key before any section", "k=1\n[a]\n", "a"_t, "k"_t, fallback},
+        {"comment line", "[a]\n;k=1\n", "a"_t, "k"_t, fallback},
+        {"names in another case", "[Sec]\nKey=v\n", "sEC"_t, "kEY"_t, "v"_t},
+        {"blanks around names and value", "  [ s ]  \r\n k = v w \r\n", "s"_t, "k"_t, "v w"_t},
+        {"first of repeated keys", "[a]\nk=1\nk=2\n", "a"_t, "k"_t, "1"_t},
+        {"value holding =", "[a]\nk=x=y", "a"_t, "k"_t, "x=y"_t},
+        {"empty value", "[a]\nk=\n", "a"_t, "k"_t, ""_t},
+        {"GB18030 section and key", gb("[密码]\r\n状态=$pbkdf2-sha256$1$ab$cd\r\n"), "密码"_t, "状态"_t,
+         "$pbkdf2-sha256$1$ab$cd"_t},
+        // The second byte of a double-byte character is no letter to fold.
+        {"trail byte A is not a", "[\x81\x41]\nk=1\n", Text::fromBytesOf("\x81\x61"), "k"_t, fallback},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        if (c.file)
+            folder.put("settings.ini", *c.file);
+        PosixDataServices data;
+        EXPECT_EQ(data.ReadSetting(folder.text("settings.ini"), c.section, c.key, fallback), c.expected);
+    }
+}
+
+struct WriteCase {
+    const char* name;
+    std::optional<std::string> before;
+    Text section;
+    Text key;
+    Text value;
+    std::string after;
+};
+
+TEST(IniSettings, WritesTheValueAndKeepsEveryOtherLine)
+{
+    const std::vector<WriteCase> cases = {
+        {"missing file", std::nullopt, "密码"_t, "状态"_t, "值"_t, gb("[密码]\n状态=值\n")},
+        {"existing key in another case", "; note\r\n[A]\r\nx = 1\r\n  KEY = old  \r\n\r\n[b]\r\nkey=other\r\n",
+         "a"_t, "key"_t, "new"_t, "; note\r\n[A]\r\nx = 1\r\nKEY=new\r\n\r\n[b]\r\nkey=other\r\n"},
+        {"missing key goes to the end of its section", "[a]\nx=1\n\n[b]\ny=2\n", "a"_t, "k"_t, "v"_t,
+         "[a]\nx=1\nk=v\n\n[b]\ny=2\n"},
+        {"missing section after a last line without break", "[a]\nx=1", "b"_t, "k"_t, "v"_t,
+         "[a]\nx=1\n[b]\nk=v\n"},
+        {"new line ends as the file's lines do", "[a]\r\n", "a"_t, "k"_t, "v"_t, "[a]\r\nk=v\r\n"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        if (c.before)
+            folder.put("settings.ini", *c.before);
+        PosixDataServices data;
+        ASSERT_TRUE(data.WriteSetting(folder.text("settings.ini"), c.section, c.key, c.value));
+        EXPECT_EQ(folder.get("settings.ini"), c.after);
+        EXPECT_EQ(data.ReadSetting(folder.text("settings.ini"), c.section, c.key, "默认"_t), c.value);
+        EXPECT_EQ(folder.snapshot().size(), 1u) << "a temporary file was left";
+    }
+}
+
+TEST(IniSettings, FailedWriteLeavesTheOldFileWhole)
+{
+    ScratchFolder folder;
+    const std::string old = gb("[密码]\n状态=旧\n");
+    folder.put("ovlas.DAT", old);
+    const auto before = folder.snapshot();
+    PosixDataServices data;
+    {
+        FileSizeLimit limit(old.size());
+        EXPECT_FALSE(data.WriteSetting(folder.text("ovlas.DAT"), "密码"_t, "状态"_t, Text::fromBytesOf(std::string(64, 'x'))));
+    }
+    EXPECT_EQ(folder.snapshot(), before);
+    EXPECT_EQ(data.ReadSetting(folder.text("ovlas.DAT"), "密码"_t, "状态"_t, ""_t), "旧"_t);
+}
+
+TEST(IniSettings, FileWhereTheFolderShouldBeFailsAndChangesNothing)
+{
+    ScratchFolder folder;
+    folder.put("plain", "not a folder");
+    const auto before = folder.snapshot();
+    PosixDataServices data;
+    EXPECT_FALSE(data.WriteSetting(folder.text("plain/ovlas.DAT"), "密码"_t, "状态"_t, "v"_t));
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
+} // namespace
+} // namespace yc

@@ -1,0 +1,117 @@
+#include "platform/posix/posix_data_services.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace yc {
+namespace {
+
+using testing_support::ScratchFolder;
+
+// The same path with every "/" written as "\", as a path typed the Windows way.
+Text withBackslashes(const Text& path)
+{
+    std::string bytes = path.bytes();
+    std::replace(bytes.begin(), bytes.end(), '/', '\\');
+    return Text::fromBytesOf(bytes);
+}
+
+TEST(RenamePath, MovesAFolderWithItsContent)
+{
+    ScratchFolder folder;
+    folder.makeFolder("资料");
+    folder.put("资料/a.txt", "content");
+    PosixDataServices data;
+    ASSERT_TRUE(data.RenamePath(folder.text("资料"), withBackslashes(folder.text("资料.{20D04FE0-3AEA-1069-A2D8-08002B30309D}"))));
+    EXPECT_EQ(folder.get("资料.{20D04FE0-3AEA-1069-A2D8-08002B30309D}/a.txt"), "content");
+    EXPECT_FALSE(std::filesystem::exists(folder.root() / "资料"));
+}
+
+struct RefusedRename {
+    const char* name;
+    std::function<void(const ScratchFolder&)> arrange;
+    std::string from;
+    std::string to;
+};
+
+TEST(RenamePath, NeverReplacesAndMovesNothingWhenRefused)
+{
+    const std::vector<RefusedRename> cases = {
+        {"folder onto an existing folder",
+         [](const ScratchFolder& f) {
+             f.makeFolder("a");
+             f.put("a/x", "1");
+             f.makeFolder("b");
+         },
+         "a", "b"},
+        {"file onto an existing folder",
+         [](const ScratchFolder& f) {
+             f.put("a", "1");
+             f.makeFolder("b");
+         },
+         "a", "b"},
+        {"file onto an existing file",
+         [](const ScratchFolder& f) {
+             f.put("a", "1");
+             f.put("b", "2");
+         },
+         "a", "b"},
+        {"missing source", [](const ScratchFolder& f) { f.put("b", "2"); }, "a", "c"},
+    };
+    for (const RefusedRename& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        c.arrange(folder);
+        const auto before = folder.snapshot();
+        PosixDataServices data;
+        EXPECT_FALSE(data.RenamePath(folder.text(c.from), folder.text(c.to)));
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+}
+
+struct AttributeCase {
+    const char* name;
+    std::function<void(const ScratchFolder&)> arrange;
+    std::uint32_t attributes;
+    bool fileExists;
+};
+
+TEST(GetAttributesAndFileExists, FollowTheOwnersWriteBitAndTheKindOfPath)
+{
+    auto chmodTo = [](const ScratchFolder& f, mode_t mode) { ASSERT_EQ(::chmod((f.root() / "p").c_str(), mode), 0); };
+    const std::vector<AttributeCase> cases = {
+        {"missing path", [](const ScratchFolder&) {}, MissingPathAttributes, false},
+        {"writable file", [](const ScratchFolder& f) { f.put("p", "x"); }, 0, true},
+        {"read-only file",
+         [&](const ScratchFolder& f) {
+             f.put("p", "x");
+             chmodTo(f, 0444);
+         },
+         ReadOnlyAttribute, true},
+        {"writable folder", [](const ScratchFolder& f) { f.makeFolder("p"); }, 0, false},
+        {"read-only folder",
+         [&](const ScratchFolder& f) {
+             f.makeFolder("p");
+             chmodTo(f, 0555);
+         },
+         ReadOnlyAttribute, false},
+    };
+    for (const AttributeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        c.arrange(folder);
+        PosixDataServices data;
+        for (const Text& path : {folder.text("p"), withBackslashes(folder.text("p"))}) {
+            EXPECT_EQ(data.GetAttributes(path), c.attributes);
+            EXPECT_EQ(data.FileExists(path), c.fileExists);
+        }
+    }
+}
+
+} // namespace
+} // namespace yc

@@ -1,0 +1,83 @@
+#pragma once
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace yc::testing_support {
+
+// A fresh folder per test, removed afterwards, with raw byte access to its files.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = ::testing::TempDir() + "yc-posix-XXXXXX";
+        root_ = ::mkdtemp(pattern.data()) ? pattern : std::string{};
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(root_); }
+
+    const std::filesystem::path& root() const { return root_; }
+    // The path as the system passes it: a GB18030 Text.
+    Text text(const std::string& relativeUtf8) const { return Text::fromUtf8((root_ / relativeUtf8).string()); }
+
+    void put(const std::string& relativeUtf8, const std::string& bytes) const
+    {
+        std::ofstream(root_ / relativeUtf8, std::ios::binary) << bytes;
+    }
+    std::string get(const std::string& relativeUtf8) const
+    {
+        std::ifstream in(root_ / relativeUtf8, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void makeFolder(const std::string& relativeUtf8) const { std::filesystem::create_directories(root_ / relativeUtf8); }
+
+    // Every entry below the root with its content ("/" for a folder): equal
+    // snapshots mean nothing was changed, added or left behind.
+    std::map<std::string, std::string> snapshot() const
+    {
+        std::map<std::string, std::string> state;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+            std::string relative = std::filesystem::relative(entry.path(), root_).string();
+            state[relative] = entry.is_directory() ? "/" : get(relative);
+        }
+        return state;
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+// Lets no write grow a file beyond `bytes` while it lives: a real write failure
+// that root cannot step over, unlike permission bits.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+} // namespace yc::testing_support

@@ -1,0 +1,98 @@
+#include "platform/posix/posix_data_services.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace yc {
+namespace {
+
+using testing_support::FileSizeLimit;
+using testing_support::ScratchFolder;
+
+Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+TEST(ReadWholeFile, TellsAnEmptyFileFromOneThatCannotBeRead)
+{
+    ScratchFolder folder;
+    folder.put("empty", "");
+    folder.put("binary", std::string("a\0b\xff", 4));
+    folder.makeFolder("folder");
+    PosixDataServices data;
+
+    std::optional<Bytes> empty = data.ReadWholeFile(folder.text("empty"));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+    EXPECT_EQ(data.ReadWholeFile(folder.text("binary")), bytesOf(std::string("a\0b\xff", 4)));
+    EXPECT_EQ(data.ReadWholeFile(folder.text("missing")), std::nullopt);
+    EXPECT_EQ(data.ReadWholeFile(folder.text("folder")), std::nullopt);
+}
+
+TEST(WriteWholeFile, CreatesOrReplacesWithExactlyTheBytes)
+{
+    ScratchFolder folder;
+    PosixDataServices data;
+    const std::string first(100000, '\x5c');
+    const std::string second("\0short", 6);
+
+    ASSERT_TRUE(data.WriteWholeFile(folder.text("文件.bin"), bytesOf(first)));
+    EXPECT_EQ(folder.get("文件.bin"), first);
+    ASSERT_TRUE(data.WriteWholeFile(folder.text("文件.bin"), bytesOf(second)));
+    EXPECT_EQ(folder.get("文件.bin"), second);
+    EXPECT_EQ(folder.snapshot().size(), 1u) << "a temporary file was left";
+}
+
+TEST(WriteWholeFile, ReplacedFileKeepsItsPermissionBits)
+{
+    ScratchFolder folder;
+    folder.put("out.bin", "old");
+    ASSERT_EQ(::chmod((folder.root() / "out.bin").c_str(), 0640), 0);
+    PosixDataServices data;
+    ASSERT_TRUE(data.WriteWholeFile(folder.text("out.bin"), bytesOf("new")));
+    struct stat info {};
+    ASSERT_EQ(::stat((folder.root() / "out.bin").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(const ScratchFolder&)> arrange;
+    std::string target;
+    std::size_t sizeLimit;  // what the process may write at most into one file
+};
+
+TEST(WriteWholeFile, FailureLeavesEverythingAsItWas)
+{
+    const rlim_t unlimited = RLIM_INFINITY;
+    const std::vector<FailureCase> cases = {
+        {"a file where the folder should be", [](const ScratchFolder& f) { f.put("plain", "x"); }, "plain/out.bin",
+         unlimited},
+        {"a missing folder", [](const ScratchFolder&) {}, "nowhere/out.bin", unlimited},
+        {"the target is a folder",
+         [](const ScratchFolder& f) {
+             f.makeFolder("out.bin");
+             f.put("out.bin/inside", "kept");
+         },
+         "out.bin", unlimited},
+        {"the disk refuses the size", [](const ScratchFolder& f) { f.put("out.bin", "old"); }, "out.bin", 3},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        c.arrange(folder);
+        const auto before = folder.snapshot();
+        PosixDataServices data;
+        {
+            FileSizeLimit limit(c.sizeLimit);
+            EXPECT_FALSE(data.WriteWholeFile(folder.text(c.target), bytesOf(std::string(4096, 'n'))));
+        }
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+}
+
+} // namespace
+} // namespace yc
