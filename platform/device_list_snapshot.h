@@ -1,0 +1,97 @@
+#pragma once
+#include "platform/device_info.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yc {
+
+// What a device list tells of one device. An empty service stands for a device
+// whose service property cannot be read.
+struct DeviceEntry {
+    std::string service;
+    std::string instanceId;
+};
+
+// The device list calls over a copy of the devices taken when the list is opened,
+// so a list stays the same while it is walked, whatever is plugged meanwhile.
+// Bindings supply the copy.
+class DeviceListSnapshot : public DeviceInfoApi {
+public:
+    DeviceList GetClassDevs(const ClassGuid& deviceClass, std::uint32_t flags) override
+    {
+        std::optional<std::vector<DeviceEntry>> devices = TakeSnapshot(deviceClass, flags);
+        if (!devices)
+            return InvalidDeviceList;
+        DeviceList list = nextList_++;
+        lists_.emplace(list, std::move(*devices));
+        return list;
+    }
+
+    bool EnumDeviceInfo(DeviceList list, std::uint32_t index, DeviceRecord& record) override
+    {
+        auto it = lists_.find(list);
+        if (it == lists_.end() || record.size != sizeof(DeviceRecord) || index >= it->second.size())
+            return false;
+        record.classGuid = UsbDeviceInterfaceClass;
+        record.instance = index;
+        record.reserved = static_cast<std::uintptr_t>(list);
+        return true;
+    }
+
+    bool GetDeviceRegistryProperty(DeviceList list, const DeviceRecord& record, DeviceProperty property,
+                                   std::span<std::uint8_t> buffer, std::uint32_t* requiredSize) override
+    {
+        const DeviceEntry* device = find(list, record);
+        if (!device || property != DeviceProperty::Service || device->service.empty())
+            return false;
+        return copyOut(device->service, buffer, requiredSize);
+    }
+
+    bool GetDeviceInstanceId(DeviceList list, const DeviceRecord& record, std::span<std::uint8_t> buffer,
+                             std::uint32_t* requiredSize) override
+    {
+        const DeviceEntry* device = find(list, record);
+        return device && copyOut(device->instanceId, buffer, requiredSize);
+    }
+
+    bool DestroyDeviceInfoList(DeviceList list) override { return lists_.erase(list) == 1; }
+
+    // Lists opened and not yet destroyed.
+    std::size_t OpenLists() const { return lists_.size(); }
+
+protected:
+    // The present devices, or nothing when the list cannot be opened.
+    virtual std::optional<std::vector<DeviceEntry>> TakeSnapshot(const ClassGuid& deviceClass,
+                                                                 std::uint32_t flags) = 0;
+
+private:
+    const DeviceEntry* find(DeviceList list, const DeviceRecord& record) const
+    {
+        auto it = lists_.find(list);
+        if (it == lists_.end() || record.size != sizeof(DeviceRecord) ||
+            record.reserved != static_cast<std::uintptr_t>(list) || record.instance >= it->second.size())
+            return nullptr;
+        return &it->second[record.instance];
+    }
+
+    static bool copyOut(const std::string& text, std::span<std::uint8_t> buffer, std::uint32_t* requiredSize)
+    {
+        std::size_t needed = text.size() + 1;
+        if (requiredSize)
+            *requiredSize = static_cast<std::uint32_t>(needed);
+        if (buffer.size() < needed)
+            return false;
+        std::copy(text.begin(), text.end(), buffer.begin());
+        buffer[text.size()] = 0;
+        return true;
+    }
+
+    std::map<DeviceList, std::vector<DeviceEntry>> lists_;
+    DeviceList nextList_ = 1;
+};
+
+} // namespace yc

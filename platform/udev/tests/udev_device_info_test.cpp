@@ -1,0 +1,103 @@
+// Each test runs under umockdev-run with the device file of its name (see
+// CMakeLists.txt), so it sees exactly those devices.
+#include "platform/udev/udev_device_info.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace yc {
+namespace {
+
+struct Listed {
+    std::string service;
+    std::string instanceId;
+    friend bool operator==(const Listed&, const Listed&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Listed& l)
+    {
+        return out << "{" << l.service << ", " << l.instanceId << "}";
+    }
+};
+
+std::string readText(const std::vector<std::uint8_t>& buffer)
+{
+    return std::string(buffer.begin(), std::find(buffer.begin(), buffer.end(), std::uint8_t{0}));
+}
+
+// Everything the list gives, read through the calls the USB key makes.
+std::vector<Listed> listUsbDevices()
+{
+    EXPECT_NE(std::getenv("UMOCKDEV_DIR"), nullptr) << "run under umockdev-run";
+    UdevDeviceInfo devices;
+    DeviceList list = devices.GetClassDevs(UsbDeviceInterfaceClass, ListInterfaceClass | ListPresentDevices);
+    EXPECT_NE(list, InvalidDeviceList);
+    std::vector<Listed> listed;
+    DeviceRecord record{};
+    record.size = sizeof(DeviceRecord);
+    for (std::uint32_t index = 0; devices.EnumDeviceInfo(list, index, record); ++index) {
+        std::uint32_t size = 0;
+        devices.GetDeviceRegistryProperty(list, record, DeviceProperty::Service, {}, &size);
+        std::vector<std::uint8_t> service(size, 0);
+        devices.GetDeviceRegistryProperty(list, record, DeviceProperty::Service, service, nullptr);
+        std::vector<std::uint8_t> id(128, 0);
+        EXPECT_TRUE(devices.GetDeviceInstanceId(list, record, id, nullptr));
+        listed.push_back({readText(service), readText(id)});
+    }
+    EXPECT_TRUE(devices.DestroyDeviceInfoList(list));
+    return listed;
+}
+
+TEST(UdevDeviceList, NoDevices)
+{
+    EXPECT_EQ(listUsbDevices(), std::vector<Listed>{});
+}
+
+TEST(UdevDeviceList, StickWithSerial)
+{
+    EXPECT_EQ(listUsbDevices(),
+              (std::vector<Listed>{{"USBSTOR", "USB\\VID_0781&PID_5567\\4C530001230815117280"}}));
+}
+
+TEST(UdevDeviceList, StickWithoutSerial)
+{
+    EXPECT_EQ(listUsbDevices(), (std::vector<Listed>{{"USBSTOR", "USB&VID_090C&PID_1000&PORT_1-2"}}));
+}
+
+TEST(UdevDeviceList, StickOnUas)
+{
+    EXPECT_EQ(listUsbDevices(), (std::vector<Listed>{{"UASPStor", "USB\\VID_174C&PID_55AA\\0123456789AB"}}));
+}
+
+TEST(UdevDeviceList, TwoSticks)
+{
+    EXPECT_EQ(listUsbDevices(), (std::vector<Listed>{{"USBSTOR", "USB\\VID_0781&PID_5567\\4C530001230815117280"},
+                                                     {"USBSTOR", "USB\\VID_0951&PID_1666\\E0D55EA574A9"}}));
+}
+
+TEST(UdevDeviceList, UnusableSerials)
+{
+    // A comma, a byte above 0x7F, a control character.
+    EXPECT_EQ(listUsbDevices(), (std::vector<Listed>{{"USBSTOR", "USB&VID_0781&PID_5567&PORT_1-1"},
+                                                     {"USBSTOR", "USB&VID_0781&PID_5567&PORT_1-2"},
+                                                     {"USBSTOR", "USB&VID_0781&PID_5567&PORT_1-3"}}));
+}
+
+TEST(UdevDeviceList, NonStorageDevices)
+{
+    // A mouse, and a device none of whose interfaces has a driver.
+    EXPECT_EQ(listUsbDevices(), (std::vector<Listed>{{"usbhid", "USB&VID_046D&PID_C077&PORT_1-5"},
+                                                     {"", "USB\\VID_0BDA&PID_8153\\000001"}}));
+}
+
+TEST(UdevDeviceList, OnlyTheUsbDeviceClassOpens)
+{
+    UdevDeviceInfo devices;
+    ClassGuid other = UsbDeviceInterfaceClass;
+    other.data1 ^= 1;
+    EXPECT_EQ(devices.GetClassDevs(other, ListInterfaceClass | ListPresentDevices), InvalidDeviceList);
+}
+
+} // namespace
+} // namespace yc

@@ -1,0 +1,47 @@
+#include "platform/udev/windows_device_names.h"
+
+#include <algorithm>
+
+namespace yc {
+namespace {
+
+std::string asciiUpper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+} // namespace
+
+std::string WindowsServiceName(const std::string& driver)
+{
+    if (driver == "usb-storage")
+        return "USBSTOR";
+    if (driver == "uas")
+        return "UASPStor";
+    return driver;
+}
+
+std::optional<std::string> UsableSerial(const std::string& serial)
+{
+    bool usable = !serial.empty() && std::all_of(serial.begin(), serial.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte <= 0x7F && c != ',';
+    });
+    if (!usable)
+        return std::nullopt;
+    return asciiUpper(serial);
+}
+
+std::string WindowsInstanceId(const std::string& vendorId, const std::string& productId,
+                              const std::optional<std::string>& serial, const std::string& portName)
+{
+    std::string device = "VID_" + asciiUpper(vendorId) + "&PID_" + asciiUpper(productId);
+    if (serial)
+        return "USB\\" + device + "\\" + *serial;
+    return "USB&" + device + "&PORT_" + portName;
+}
+
+} // namespace yc
