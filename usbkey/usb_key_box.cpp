@@ -1,0 +1,63 @@
+#include "usbkey/usb_key_box.h"
+
+#include "usbkey/usb_key.h"
+#include "usbkey/usb_storage_search.h"
+
+namespace yc {
+using namespace literals;
+using namespace usbkey;
+
+UsbKeyBox::UsbKeyBox(GuiRuntime& gui, DeviceInfoApi& devices, CryptoServices& crypto)
+    : gui_(gui), devices_(devices), crypto_(crypto)
+{
+}
+
+void UsbKeyBox::Install(HandlerTable& handlers)
+{
+    handlers.On(KeyCheckBox, Event::Clicked, [this] { Clicked(); });
+}
+
+void UsbKeyBox::Clicked()
+{
+    if (gui_.Checked(KeyCheckBox))
+        Tick();
+    else
+        Clear();
+}
+
+void UsbKeyBox::Tick()
+{
+    gui_.SetDisabled(PasswordBox, true);
+    gui_.SetDisabled(ConfirmBox, true);
+    if (gui_.Content(PasswordBox).empty())
+        gui_.SetCaption(StatusLine, "未读取到任何信息，检查U盘是否插好"_t);
+
+    DeviceList list = devices_.GetClassDevs(UsbDeviceInterfaceClass, ListInterfaceClass | ListPresentDevices);
+    if (list == InvalidDeviceList) {
+        gui_.ShowMessage("打开设备失败!"_t, MessageStyle::Error);
+        return;
+    }
+    // Every storage device overwrites both boxes, so the one listed last wins.
+    std::uint32_t index = 0;
+    DeviceRecord record{};
+    while (FindNextUsbStorage(devices_, list, index, record)) {
+        std::optional<Text> serial = ReadInstanceSerial(devices_, list, record);
+        if (!serial)
+            continue;
+        Text key = DeriveUsbKey(crypto_, *serial);
+        gui_.SetContent(PasswordBox, key);
+        gui_.SetContent(ConfirmBox, key);
+    }
+    devices_.DestroyDeviceInfoList(list);
+}
+
+void UsbKeyBox::Clear()
+{
+    gui_.SetDisabled(PasswordBox, false);
+    gui_.SetDisabled(ConfirmBox, false);
+    gui_.SetContent(PasswordBox, Text{});
+    gui_.SetContent(ConfirmBox, Text{});
+    gui_.SetCaption(StatusLine, "取消了U盘作为密码钥匙"_t);
+}
+
+} // namespace yc
