@@ -1,0 +1,139 @@
+#include "platform/crypto/data_cipher.h"
+
+#include "platform/crypto/parallel.h"
+#include "platform/crypto/secret.h"
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace yc::crypto {
+namespace {
+
+constexpr std::string_view KeyLabel = "yanchuan data cipher v1";
+// Pieces of the body pass through a small buffer, which lets the body move by
+// the tag's width inside the one buffer it lives in.
+constexpr std::size_t PieceSize = 64 * 1024;
+// Below this, starting threads costs more than it saves.
+constexpr std::size_t ThreadedFrom = 1024 * 1024;
+
+struct DataKeys {
+    Secret<96> material;
+    bool ok = false;
+    const std::uint8_t* hashKey() const { return material.data(); }
+    const std::uint8_t* tagKey() const { return material.data() + 32; }
+    const std::uint8_t* ctrKey() const { return material.data() + 64; }
+};
+
+void DeriveKeys(ByteView phrase, DataKeys& keys)
+{
+    ByteView info(reinterpret_cast<const std::uint8_t*>(KeyLabel.data()), KeyLabel.size());
+    keys.ok = Hkdf(phrase, {}, info, keys.material.bytes);
+}
+
+Block16 TagOf(const DataKeys& keys, ByteView plain)
+{
+    Block16 mac = Gmac(keys.hashKey(), plain);
+    Block16 tag = Aes256EncryptBlock(keys.tagKey(), mac);
+    OPENSSL_cleanse(mac.data(), mac.size());
+    return tag;
+}
+
+Block16 CounterOf(const Block16& tag)
+{
+    Block16 counter = tag;
+    counter[8] &= 0x7F;
+    counter[12] &= 0x7F;
+    return counter;
+}
+
+enum class Shift { Up, Down };
+
+// Runs CTR over `size` bytes of `buffer` and moves them by the tag's width: Up
+// reads [0, size) and writes [16, size + 16); Down the reverse. Each thread takes
+// a contiguous part; the 16 bytes at a part's edge that its neighbour overwrites
+// are set aside before the threads start.
+bool ShiftingCtr(std::uint8_t* buffer, std::size_t size, const std::uint8_t* ctrKey, const Block16& counter,
+                 Shift shift)
+{
+    const std::size_t shares = size >= ThreadedFrom ? WorkerCount() : 1;
+    const std::vector<std::size_t> bounds = SplitBounds(size, shares, PieceSize);
+    const std::size_t parts = bounds.size() - 1;
+    const std::size_t in = shift == Shift::Up ? 0 : TagSize;
+    const std::size_t out = shift == Shift::Up ? TagSize : 0;
+
+    // Up: a part's first input block is overwritten by the part below it.
+    // Down: a part's last input block is overwritten by the part above it.
+    std::vector<Block16> edges(parts);
+    for (std::size_t s = 0; s < parts; ++s) {
+        std::size_t at = shift == Shift::Up ? bounds[s] : bounds[s + 1];
+        if (shift == Shift::Up ? s > 0 : s + 1 < parts)
+            std::memcpy(edges[s].data(), buffer + at + in - (shift == Shift::Up ? 0 : TagSize), TagSize);
+    }
+
+    std::vector<char> failed(parts, 0);
+    RunShares(parts, [&](std::size_t s) {
+        Aes256Ctr ctr(ctrKey);
+        Bytes piece(std::min(PieceSize, size));
+        const std::size_t begin = bounds[s], end = bounds[s + 1];
+        const std::size_t count = (end - begin + PieceSize - 1) / PieceSize;
+        for (std::size_t k = 0; k < count; ++k) {
+            // Up walks backwards, so no piece overwrites input not yet read.
+            std::size_t index = shift == Shift::Up ? count - 1 - k : k;
+            std::size_t at = begin + index * PieceSize;
+            std::size_t length = std::min(PieceSize, end - at);
+            std::memcpy(piece.data(), buffer + at + in, length);
+            if (shift == Shift::Up && s > 0 && at == begin)
+                std::memcpy(piece.data(), edges[s].data(), std::min(TagSize, length));
+            if (shift == Shift::Down && s + 1 < parts && at + length == end)
+                std::memcpy(piece.data() + length - TagSize, edges[s].data(), TagSize);
+            if (!ctr.Apply(counter, at / TagSize, piece.data(), piece.data(), length))
+                failed[s] = 1;
+            std::memcpy(buffer + at + out, piece.data(), length);
+        }
+    });
+    for (Block16& edge : edges)
+        OPENSSL_cleanse(edge.data(), edge.size());
+    return std::find(failed.begin(), failed.end(), 1) == failed.end();
+}
+
+} // namespace
+
+Bytes SivEncrypt(Bytes data, ByteView phrase)
+{
+    DataKeys keys;
+    DeriveKeys(phrase, keys);
+    if (!keys.ok)
+        return {};
+    const std::size_t size = data.size();
+    const Block16 tag = TagOf(keys, data);
+    data.resize(size + TagSize);
+    if (!ShiftingCtr(data.data(), size, keys.ctrKey(), CounterOf(tag), Shift::Up))
+        return {};
+    std::memcpy(data.data(), tag.data(), TagSize);
+    return data;
+}
+
+std::optional<Bytes> SivDecrypt(Bytes data, ByteView phrase)
+{
+    if (data.size() < TagSize)
+        return std::nullopt;
+    DataKeys keys;
+    DeriveKeys(phrase, keys);
+    if (!keys.ok)
+        return std::nullopt;
+    const std::size_t size = data.size() - TagSize;
+    Block16 stored;
+    std::memcpy(stored.data(), data.data(), TagSize);
+    if (!ShiftingCtr(data.data(), size, keys.ctrKey(), CounterOf(stored), Shift::Down))
+        return std::nullopt;
+    data.resize(size);
+    const Block16 fresh = TagOf(keys, data);
+    if (CRYPTO_memcmp(fresh.data(), stored.data(), TagSize) != 0)
+        return std::nullopt;
+    return data;
+}
+
+} // namespace yc::crypto

@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/bytes.h"
+#include "platform/crypto/primitives.h"
+
+#include <optional>
+
+namespace yc::crypto {
+
+// Deterministic authenticated encryption in the SIV form (the structure of
+// AES-GCM-SIV from GMAC, AES and CTR): tag || CTR body. Keys come from the phrase.
+// Both work in place on the moved-in data and grow or shrink it by the tag.
+Bytes SivEncrypt(Bytes data, ByteView phrase);
+// Nothing when the tag does not match the data.
+std::optional<Bytes> SivDecrypt(Bytes data, ByteView phrase);
+
+} // namespace yc::crypto

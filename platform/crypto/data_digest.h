@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/crypto/primitives.h"
+
+#include <string>
+
+namespace yc::crypto {
+
+// Lowercase hex of the first 16 bytes of SHA-256(label || 64-bit length || the
+// SHA-256 of each 16 MiB leaf in order): 32 characters whatever the thread count.
+std::string LeafDigest(ByteView data);
+
+// Lowercase hexadecimal of `data`.
+std::string ToHex(ByteView data);
+
+} // namespace yc::crypto

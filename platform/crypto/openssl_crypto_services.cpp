@@ -1,0 +1,64 @@
+#include "platform/crypto/openssl_crypto_services.h"
+
+#include "platform/crypto/data_cipher.h"
+#include "platform/crypto/data_digest.h"
+#include "platform/crypto/folder_hash.h"
+#include "platform/crypto/protected_stream.h"
+#include "platform/path.h"
+
+namespace yc {
+namespace {
+
+crypto::ByteView view(const Text& text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.bytes().data()), text.size()};
+}
+
+} // namespace
+
+OpenSslCryptoServices::OpenSslCryptoServices(ScryptParams scrypt, std::uint32_t folderHashIterations)
+    : scrypt_(scrypt), folderHashIterations_(folderHashIterations)
+{
+}
+
+std::unique_ptr<ProtectedStream> OpenSslCryptoServices::OpenProtected(const Text& path, StreamMode mode,
+                                                                      const Text& password, int protectionLevel)
+{
+    if (path.empty())
+        return nullptr;
+    if (mode == StreamMode::WriteNew)
+        return crypto::CreateProtectedStream(osPath(path), view(password), protectionLevel, scrypt_);
+    return crypto::OpenProtectedStream(osPath(path), view(password), protectionLevel);
+}
+
+Bytes OpenSslCryptoServices::EncryptData(Bytes data, const Text& phrase)
+{
+    return crypto::SivEncrypt(std::move(data), view(phrase));
+}
+
+std::optional<Bytes> OpenSslCryptoServices::DecryptData(Bytes data, const Text& phrase)
+{
+    return crypto::SivDecrypt(std::move(data), view(phrase));
+}
+
+Text OpenSslCryptoServices::DataDigest(const Bytes& data)
+{
+    return Text::fromBytesOf(crypto::LeafDigest(data));
+}
+
+Text OpenSslCryptoServices::HashFolderPassword(const Text& password)
+{
+    return Text::fromBytesOf(crypto::MakeFolderEntry(password.bytes(), folderHashIterations_));
+}
+
+bool OpenSslCryptoServices::IsHashedFolderEntry(const Text& entry)
+{
+    return crypto::HasFolderMarker(entry.bytes());
+}
+
+bool OpenSslCryptoServices::VerifyFolderPassword(const Text& entry, const Text& typed)
+{
+    return crypto::MatchesFolderEntry(entry.bytes(), typed.bytes());
+}
+
+} // namespace yc

@@ -1,0 +1,37 @@
+#include "platform/crypto/parallel.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace yc::crypto {
+
+std::size_t WorkerCount()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::vector<std::size_t> SplitBounds(std::size_t size, std::size_t shares, std::size_t align)
+{
+    std::vector<std::size_t> bounds{0};
+    shares = std::max<std::size_t>(shares, 1);
+    std::size_t units = (size + align - 1) / align;
+    for (std::size_t i = 1; i < shares; ++i) {
+        std::size_t bound = std::min(size, units * i / shares * align);
+        if (bound > bounds.back() && bound < size)
+            bounds.push_back(bound);
+    }
+    bounds.push_back(size);
+    return bounds;
+}
+
+void RunShares(std::size_t shares, const std::function<void(std::size_t)>& work)
+{
+    std::vector<std::jthread> helpers;
+    helpers.reserve(shares > 0 ? shares - 1 : 0);
+    for (std::size_t i = 1; i < shares; ++i)
+        helpers.emplace_back([&work, i] { work(i); });
+    if (shares > 0)
+        work(0);
+}
+
+} // namespace yc::crypto

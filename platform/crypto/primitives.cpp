@@ -1,0 +1,189 @@
+#include "platform/crypto/primitives.h"
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/hmac.h>
+#include <openssl/kdf.h>
+#include <openssl/params.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace yc::crypto {
+namespace {
+
+// EVP takes int lengths: large inputs go through in pieces of this size.
+constexpr std::size_t MaxPiece = std::size_t{1} << 30;
+
+int pieceLength(std::size_t size) { return static_cast<int>(std::min(size, MaxPiece)); }
+
+} // namespace
+
+Digest32 Sha256(ByteView data)
+{
+    Digest32 out{};
+    unsigned int length = 0;
+    EVP_Digest(data.data(), data.size(), out.data(), &length, EVP_sha256(), nullptr);
+    return out;
+}
+
+Digest32 HmacSha256(ByteView key, ByteView data)
+{
+    Digest32 out{};
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), data.data(), data.size(), out.data(), &length);
+    return out;
+}
+
+bool Hkdf(ByteView ikm, ByteView salt, ByteView info, std::span<std::uint8_t> out)
+{
+    EVP_KDF* kdf = EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_HKDF, nullptr);
+    if (!kdf)
+        return false;
+    EVP_KDF_CTX* ctx = EVP_KDF_CTX_new(kdf);
+    EVP_KDF_free(kdf);
+    if (!ctx)
+        return false;
+    char digest[] = "SHA256";
+    OSSL_PARAM params[5];
+    int n = 0;
+    params[n++] = OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0);
+    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<std::uint8_t*>(ikm.data()),
+                                                    ikm.size());
+    if (!salt.empty())
+        params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<std::uint8_t*>(salt.data()),
+                                                        salt.size());
+    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<std::uint8_t*>(info.data()),
+                                                    info.size());
+    params[n] = OSSL_PARAM_construct_end();
+    bool ok = EVP_KDF_derive(ctx, out.data(), out.size(), params) == 1;
+    EVP_KDF_CTX_free(ctx);
+    return ok;
+}
+
+std::uint64_t ScryptMemory(const ScryptParams& params)
+{
+    // V takes 128 r N bytes, B 128 r p; a little more for the working blocks.
+    std::uint64_t n = std::uint64_t{1} << params.logN;
+    return 128ull * params.r * n + 128ull * params.r * params.p + 256ull * params.r + 65536;
+}
+
+bool Scrypt(ByteView password, ByteView salt, const ScryptParams& params, std::span<std::uint8_t> out)
+{
+    if (params.logN == 0 || params.logN >= 63)
+        return false;
+    std::uint64_t n = std::uint64_t{1} << params.logN;
+    return EVP_PBE_scrypt(reinterpret_cast<const char*>(password.data()), password.size(), salt.data(), salt.size(),
+                          n, params.r, params.p, ScryptMemory(params), out.data(), out.size()) == 1;
+}
+
+bool Pbkdf2Sha256(ByteView password, ByteView salt, std::uint32_t iterations, std::span<std::uint8_t> out)
+{
+    if (iterations == 0 || iterations > static_cast<std::uint32_t>(INT_MAX))
+        return false;
+    return PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(password.data()), static_cast<int>(password.size()),
+                             salt.data(), static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
+                             static_cast<int>(out.size()), out.data()) == 1;
+}
+
+Block16 Aes256EncryptBlock(const std::uint8_t* key, const Block16& block)
+{
+    Block16 out{};
+    CipherContext ctx(EVP_CIPHER_CTX_new());
+    int length = 0;
+    if (ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key, nullptr) == 1) {
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+        EVP_EncryptUpdate(ctx.get(), out.data(), &length, block.data(), static_cast<int>(block.size()));
+    }
+    return out;
+}
+
+Block16 Gmac(const std::uint8_t* key, ByteView data)
+{
+    Block16 tag{};
+    const std::uint8_t zeroIv[GcmNonceSize] = {};
+    CipherContext ctx(EVP_CIPHER_CTX_new());
+    int length = 0;
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key, zeroIv) != 1)
+        return tag;
+    for (std::size_t at = 0; at < data.size();) {
+        int piece = pieceLength(data.size() - at);
+        EVP_EncryptUpdate(ctx.get(), nullptr, &length, data.data() + at, piece);
+        at += static_cast<std::size_t>(piece);
+    }
+    EVP_EncryptFinal_ex(ctx.get(), nullptr, &length);
+    EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data());
+    return tag;
+}
+
+Block16 AddToCounter(Block16 counter, std::uint64_t blocks)
+{
+    unsigned carry = 0;
+    for (int i = 15; i >= 0; --i) {
+        unsigned sum = counter[static_cast<std::size_t>(i)] + static_cast<unsigned>(blocks & 0xFF) + carry;
+        counter[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum);
+        carry = sum >> 8;
+        blocks >>= 8;
+    }
+    return counter;
+}
+
+Aes256Ctr::Aes256Ctr(const std::uint8_t* key) : ctx_(EVP_CIPHER_CTX_new())
+{
+    keyed_ = ctx_ && EVP_EncryptInit_ex(ctx_.get(), EVP_aes_256_ctr(), nullptr, key, nullptr) == 1;
+}
+
+bool Aes256Ctr::Apply(const Block16& counter, std::uint64_t blockIndex, const std::uint8_t* in, std::uint8_t* out,
+                      std::size_t size)
+{
+    if (!keyed_)
+        return false;
+    Block16 start = AddToCounter(counter, blockIndex);
+    if (EVP_EncryptInit_ex(ctx_.get(), nullptr, nullptr, nullptr, start.data()) != 1)
+        return false;
+    int length = 0;
+    for (std::size_t at = 0; at < size;) {
+        // Pieces stay whole blocks, so the key stream runs on across them.
+        int piece = pieceLength(size - at);
+        if (EVP_EncryptUpdate(ctx_.get(), out + at, &length, in + at, piece) != 1)
+            return false;
+        at += static_cast<std::size_t>(piece);
+    }
+    return true;
+}
+
+Aes256Gcm::Aes256Gcm(const std::uint8_t* key) : ctx_(EVP_CIPHER_CTX_new())
+{
+    keyed_ = ctx_ && EVP_CipherInit_ex(ctx_.get(), EVP_aes_256_gcm(), nullptr, key, nullptr, 1) == 1;
+}
+
+bool Aes256Gcm::Seal(const std::uint8_t* nonce, ByteView aad, std::uint8_t* data, std::size_t size,
+                     std::uint8_t* tag)
+{
+    int length = 0;
+    if (!keyed_ || size > MaxPiece || EVP_CipherInit_ex(ctx_.get(), nullptr, nullptr, nullptr, nonce, 1) != 1)
+        return false;
+    if (!aad.empty() && EVP_CipherUpdate(ctx_.get(), nullptr, &length, aad.data(), static_cast<int>(aad.size())) != 1)
+        return false;
+    if (size > 0 && EVP_CipherUpdate(ctx_.get(), data, &length, data, static_cast<int>(size)) != 1)
+        return false;
+    return EVP_CipherFinal_ex(ctx_.get(), data + size, &length) == 1 &&
+           EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(TagSize), tag) == 1;
+}
+
+bool Aes256Gcm::Open(const std::uint8_t* nonce, ByteView aad, std::uint8_t* data, std::size_t size,
+                     const std::uint8_t* tag)
+{
+    int length = 0;
+    if (!keyed_ || size > MaxPiece || EVP_CipherInit_ex(ctx_.get(), nullptr, nullptr, nullptr, nonce, 0) != 1)
+        return false;
+    if (!aad.empty() && EVP_CipherUpdate(ctx_.get(), nullptr, &length, aad.data(), static_cast<int>(aad.size())) != 1)
+        return false;
+    if (size > 0 && EVP_CipherUpdate(ctx_.get(), data, &length, data, static_cast<int>(size)) != 1)
+        return false;
+    if (EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(TagSize), const_cast<std::uint8_t*>(tag)) != 1)
+        return false;
+    return EVP_CipherFinal_ex(ctx_.get(), data + size, &length) == 1;
+}
+
+} // namespace yc::crypto

@@ -1,0 +1,70 @@
+#pragma once
+#include "platform/crypto/crypto_params.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+// Thin wrappers over OpenSSL's primitives, so each parameter choice is made once
+// and checked against published vectors.
+namespace yc::crypto {
+
+using ByteView = std::span<const std::uint8_t>;
+using Block16 = std::array<std::uint8_t, 16>;
+using Digest32 = std::array<std::uint8_t, 32>;
+
+inline constexpr std::size_t KeySize = 32;
+inline constexpr std::size_t GcmNonceSize = 12;
+inline constexpr std::size_t TagSize = 16;
+
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+Digest32 Sha256(ByteView data);
+Digest32 HmacSha256(ByteView key, ByteView data);
+bool Hkdf(ByteView ikm, ByteView salt, ByteView info, std::span<std::uint8_t> out);
+// Bytes of memory scrypt needs for these parameters.
+std::uint64_t ScryptMemory(const ScryptParams& params);
+bool Scrypt(ByteView password, ByteView salt, const ScryptParams& params, std::span<std::uint8_t> out);
+bool Pbkdf2Sha256(ByteView password, ByteView salt, std::uint32_t iterations, std::span<std::uint8_t> out);
+Block16 Aes256EncryptBlock(const std::uint8_t* key, const Block16& block);
+// GMAC with an all-zero 96-bit IV over `data` (GHASH's length block binds the length).
+Block16 Gmac(const std::uint8_t* key, ByteView data);
+// The counter block `counter` advanced by `blocks` as one 128-bit big-endian integer.
+Block16 AddToCounter(Block16 counter, std::uint64_t blocks);
+
+// AES-256-CTR keyed once, applied at any block offset of one key stream, so
+// separate threads can each take a part.
+class Aes256Ctr {
+public:
+    explicit Aes256Ctr(const std::uint8_t* key);
+    // XORs `size` bytes from `in` into `out` (the same buffer or a disjoint one)
+    // with the key stream that starts at block `blockIndex` of `counter`.
+    bool Apply(const Block16& counter, std::uint64_t blockIndex, const std::uint8_t* in, std::uint8_t* out,
+               std::size_t size);
+
+private:
+    CipherContext ctx_;
+    bool keyed_ = false;
+};
+
+// AES-256-GCM over one chunk, in place.
+class Aes256Gcm {
+public:
+    explicit Aes256Gcm(const std::uint8_t* key);
+    bool Seal(const std::uint8_t* nonce, ByteView aad, std::uint8_t* data, std::size_t size, std::uint8_t* tag);
+    // False when the tag does not match; `data` then holds no usable plaintext.
+    bool Open(const std::uint8_t* nonce, ByteView aad, std::uint8_t* data, std::size_t size, const std::uint8_t* tag);
+
+private:
+    CipherContext ctx_;
+    bool keyed_ = false;
+};
+
+} // namespace yc::crypto

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/crypto/crypto_params.h"
+#include "platform/crypto/primitives.h"
+#include "platform/crypto_services.h"
+
+#include <memory>
+#include <string>
+
+namespace yc::crypto {
+
+// Layout: a clear header (signature, version, level, scrypt parameters, salt,
+// HMAC of all that), then records: an integer in the clear, or a text or block
+// as AES-256-GCM chunks of at most ChunkSize, then an end record. Integers are
+// bound into the next chunk's associated data.
+inline constexpr std::size_t ChunkSize = 1024 * 1024;
+
+// What a reader accepts, so a crafted header costs neither memory nor minutes;
+// writers keep to it too, so every file written can be read.
+bool WithinScryptLimits(const ScryptParams& params);
+
+// Null when the target's folder cannot take a new file or the parameters are
+// outside the limits.
+std::unique_ptr<ProtectedStream> CreateProtectedStream(const std::string& path, ByteView password, int level,
+                                                       const ScryptParams& params);
+// Null when the path is not an existing regular file that can be opened.
+std::unique_ptr<ProtectedStream> OpenProtectedStream(const std::string& path, ByteView password, int level);
+
+} // namespace yc::crypto
