@@ -1,0 +1,19 @@
+#pragma once
+#include <QAbstractButton>
+#include <QPixmap>
+
+namespace yc {
+
+// A flat button that is nothing but its picture, drawn at the button's size.
+class ImageButton : public QAbstractButton {
+public:
+    ImageButton(QPixmap picture, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
+};
+
+} // namespace yc

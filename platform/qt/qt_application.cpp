@@ -1,0 +1,46 @@
+#include "platform/qt/qt_application.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+namespace yc {
+namespace {
+
+std::vector<std::string> applicationArguments()
+{
+    std::vector<std::string> args{"yanchuan", "--webEngineArgs",
+                                  // The panel shows a page that ships inside the program:
+                                  // Chromium has no business on the network besides it.
+                                  "--disable-background-networking", "--disable-component-update",
+                                  "--disable-domain-reliability", "--disable-sync", "--no-pings",
+                                  "--disable-breakpad", "--dns-prefetch-disable",
+                                  // A plain page; software drawing also works on a virtual display.
+                                  "--disable-gpu"};
+    // Chromium refuses to start its sandbox as root.
+    if (geteuid() == 0)
+        args.push_back("--no-sandbox");
+    return args;
+}
+
+} // namespace
+
+QtApplication::QtApplication() : arguments_(applicationArguments())
+{
+    for (std::string& a : arguments_)
+        argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    argc_ = static_cast<int>(arguments_.size());
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    application_ = std::make_unique<QApplication>(argc_, argv_.data());
+    // Windows come and go (the password windows); only the runtime decides when the
+    // program ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setApplicationName(QStringLiteral("yanchuan"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(YC_VERSION));
+}
+
+QtApplication::~QtApplication() = default;
+
+} // namespace yc

@@ -1,0 +1,27 @@
+#pragma once
+#include <QApplication>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace yc {
+
+// The process's QApplication, made with arguments of our own: the program takes
+// none from its command line, and the web view's Chromium gets the flags it needs
+// here. One per process, created on the main thread before any QtRuntime.
+class QtApplication {
+public:
+    QtApplication();
+    ~QtApplication();
+    QtApplication(const QtApplication&) = delete;
+    QtApplication& operator=(const QtApplication&) = delete;
+
+private:
+    std::vector<std::string> arguments_;
+    std::vector<char*> argv_;
+    int argc_ = 0;
+    std::unique_ptr<QApplication> application_;
+};
+
+} // namespace yc

@@ -1,0 +1,387 @@
+#include "platform/qt/qt_runtime.h"
+
+#include "platform/qt/close_request.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/window_builder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <thread>
+
+namespace yc {
+
+QtRuntime::QtRuntime(DialogSeam& dialogs)
+    // Without a storage name the profile keeps nothing on disk.
+    : dialogs_(dialogs), webProfile_(std::make_unique<QWebEngineProfile>())
+{
+}
+
+QtRuntime::~QtRuntime()
+{
+    for (auto& [name, window] : windows_)
+        delete window.top.data();
+    for (QPointer<QWidget>& top : destroyed_)
+        delete top.data();
+}
+
+void QtRuntime::SetHandlers(HandlerTable handlers)
+{
+    handlers_ = std::move(handlers);
+}
+
+QtRuntime::Window* QtRuntime::find(const std::string& name)
+{
+    auto it = windows_.find(name);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+const QtRuntime::Window* QtRuntime::find(const std::string& name) const
+{
+    auto it = windows_.find(name);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+QWidget* QtRuntime::widget(const ControlRef& c) const
+{
+    const Window* window = find(c.window);
+    if (!window)
+        return nullptr;
+    if (c.control.empty())
+        return window->top;
+    auto it = window->widgets.find(c.control);
+    return it == window->widgets.end() ? nullptr : it->second;
+}
+
+const QtRuntime::ControlState* QtRuntime::state(const ControlRef& c) const
+{
+    const Window* window = find(c.window);
+    if (!window)
+        return nullptr;
+    auto it = window->state.find(c.control);
+    return it == window->state.end() ? nullptr : &it->second;
+}
+
+QtRuntime::ControlState* QtRuntime::state(const ControlRef& c)
+{
+    return const_cast<ControlState*>(std::as_const(*this).state(c));
+}
+
+const forms::Control* QtRuntime::layout(const ControlRef& c) const
+{
+    const Window* window = find(c.window);
+    return window ? window->form->find(c.control) : nullptr;
+}
+
+QWidget* QtRuntime::WindowWidget(const std::string& window) const
+{
+    const Window* w = find(window);
+    return w ? w->top.data() : nullptr;
+}
+
+QWidget* QtRuntime::ControlWidget(const ControlRef& c) const
+{
+    return widget(c);
+}
+
+void QtRuntime::raise(const ControlRef& ref, Event event)
+{
+    if (const Handler* found = handlers_.Find(ref, event)) {
+        // A copy: the handler may replace the table or destroy the window it belongs to.
+        Handler handler = *found;
+        handler();
+    }
+}
+
+QtRuntime::Window* QtRuntime::create(const std::string& name)
+{
+    const forms::Form* form = forms::formNamed(name);
+    if (!form)
+        return nullptr;
+    if (find(name))
+        Destroy(name);
+    BuiltWindow built = buildWindow(*form, *webProfile_);
+    Window& window = windows_[name];
+    window.form = form;
+    window.top = built.top;
+    window.widgets = std::move(built.controls);
+    for (const forms::Control& c : form->controls)
+        window.state[c.name].caption = Text::fromUtf8(c.caption);
+    window.state[{}].caption = Text::fromUtf8(form->caption);
+    connectEvents(name, window);
+    return &window;
+}
+
+void QtRuntime::connectEvents(const std::string& windowName, Window& window)
+{
+    new CloseRequest(window.top, [this, windowName] { Destroy(windowName); });
+    for (const forms::Control& c : window.form->controls) {
+        auto it = window.widgets.find(c.name);
+        if (it == window.widgets.end())
+            continue;
+        const ControlRef ref{windowName, c.name};
+        if (auto* button = qobject_cast<QAbstractButton*>(it->second)) {
+            // For a check box, clicked comes after the state has changed.
+            QObject::connect(button, &QAbstractButton::clicked, button, [this, ref] { raise(ref, Event::Clicked); });
+        } else if (auto* edit = qobject_cast<QLineEdit*>(it->second)) {
+            // textEdited comes for the user's edits only; writes raise the event themselves.
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [this, ref] {
+                if (ControlState* s = state(ref))
+                    s->writtenContent.reset();
+                raise(ref, Event::ContentChanged);
+            });
+        }
+    }
+}
+
+bool QtRuntime::Visible(const ControlRef& c) const
+{
+    const QWidget* w = widget(c);
+    if (!w)
+        return false;
+    return c.control.empty() ? w->isVisible() : !w->isHidden();
+}
+
+void QtRuntime::SetVisible(const ControlRef& c, bool value)
+{
+    if (QWidget* w = widget(c))
+        w->setVisible(value);
+}
+
+bool QtRuntime::Disabled(const ControlRef& c) const
+{
+    const QWidget* w = widget(c);
+    return w && !w->isEnabledTo(w->parentWidget());
+}
+
+void QtRuntime::SetDisabled(const ControlRef& c, bool value)
+{
+    if (QWidget* w = widget(c))
+        w->setEnabled(!value);
+}
+
+Text QtRuntime::Content(const ControlRef& c) const
+{
+    auto* edit = qobject_cast<const QLineEdit*>(widget(c));
+    if (!edit)
+        return {};
+    const ControlState* s = state(c);
+    if (s && s->writtenContent)
+        return *s->writtenContent;
+    return fromQString(edit->text());
+}
+
+void QtRuntime::SetContent(const ControlRef& c, const Text& value)
+{
+    auto* edit = qobject_cast<QLineEdit*>(widget(c));
+    ControlState* s = state(c);
+    if (!edit || !s)
+        return;
+    s->writtenContent = value;
+    edit->setText(displayedCaption(value));
+    raise(c, Event::ContentChanged);
+}
+
+Text QtRuntime::Caption(const ControlRef& c) const
+{
+    const ControlState* s = state(c);
+    return s ? s->caption : Text{};
+}
+
+void QtRuntime::SetCaption(const ControlRef& c, const Text& value)
+{
+    ControlState* s = state(c);
+    QWidget* w = widget(c);
+    if (!s || !w)
+        return;
+    s->caption = value;
+    if (c.control.empty()) {
+        w->setWindowTitle(toQString(value));
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(displayedCaption(value));
+        // Seen at once, even when a long piece of work follows in the same handler.
+        label->repaint();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(displayedCaption(value));
+    }
+}
+
+bool QtRuntime::Checked(const ControlRef& c) const
+{
+    auto* box = qobject_cast<const QCheckBox*>(widget(c));
+    return box && box->isChecked();
+}
+
+void QtRuntime::SetChecked(const ControlRef& c, bool value)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(widget(c)))
+        box->setChecked(value);
+}
+
+Text QtRuntime::FileName(const ControlRef& dialog) const
+{
+    const ControlState* s = state(dialog);
+    return s ? s->fileName : Text{};
+}
+
+void QtRuntime::SetFileName(const ControlRef& dialog, const Text& value)
+{
+    if (ControlState* s = state(dialog))
+        s->fileName = value;
+}
+
+Text QtRuntime::Url(const ControlRef& webView) const
+{
+    const ControlState* s = state(webView);
+    return s ? s->url : Text{};
+}
+
+void QtRuntime::SetUrl(const ControlRef& webView, const Text& value)
+{
+    auto* view = qobject_cast<QWebEngineView*>(widget(webView));
+    ControlState* s = state(webView);
+    if (!view || !s)
+        return;
+    s->url = value;
+    view->setUrl(QUrl(toQString(value)));
+}
+
+WindowState QtRuntime::GetWindowState(const std::string& window) const
+{
+    const Window* w = find(window);
+    return w && w->top->isMinimized() ? WindowState::Minimized : WindowState::Normal;
+}
+
+void QtRuntime::SetWindowState(const std::string& window, WindowState value)
+{
+    Window* w = find(window);
+    if (!w)
+        return;
+    if (value == WindowState::Minimized)
+        w->top->showMinimized();
+    else
+        w->top->showNormal();
+}
+
+void QtRuntime::LoadStartWindow(const std::string& window)
+{
+    Window* w = create(window);
+    if (!w)
+        return;
+    startWindow_ = window;
+    QWidget* top = w->top;
+    raise({window, {}}, Event::Created);
+    if (find(window))
+        top->show();
+}
+
+void QtRuntime::RunMessageLoop()
+{
+    if (!find(startWindow_))
+        return;
+    QEventLoop loop;
+    messageLoop_ = &loop;
+    loop.exec();
+    messageLoop_ = nullptr;
+}
+
+void QtRuntime::ShowModal(const std::string& window)
+{
+    Window* w = create(window);
+    if (!w)
+        return;
+    QWidget* top = w->top;
+    top->setWindowModality(Qt::ApplicationModal);
+    raise({window, {}}, Event::Created);
+    w = find(window);
+    if (!w || w->top != top)
+        return;
+    QEventLoop loop;
+    w->modalLoop = &loop;
+    modalStack_.push_back(window);
+    top->show();
+    top->activateWindow();
+    loop.exec();
+    std::erase(modalStack_, window);
+}
+
+void QtRuntime::Destroy(const std::string& window)
+{
+    auto it = windows_.find(window);
+    if (it == windows_.end())
+        return;
+    Window& w = it->second;
+    if (w.modalLoop)
+        w.modalLoop->quit();
+    if (window == startWindow_ && messageLoop_)
+        messageLoop_->quit();
+    w.top->hide();
+    // The widgets may be the ones whose event is being handled right now.
+    w.top->deleteLater();
+    destroyed_.push_back(w.top);
+    windows_.erase(it);
+    std::erase_if(destroyed_, [](const QPointer<QWidget>& p) { return p.isNull(); });
+}
+
+bool QtRuntime::ShowDialog(const ControlRef& dialog)
+{
+    const forms::Control* c = layout(dialog);
+    ControlState* s = state(dialog);
+    if (!c || !s)
+        return false;
+    const QString title = QString::fromStdString(c->caption);
+    const QString proposed = toQString(s->fileName);
+    const std::optional<QString> chosen = c->kind == forms::Kind::SaveDialog
+                                              ? dialogs_.SaveFileName(dialogOwner(), title, proposed)
+                                              : dialogs_.OpenFileName(dialogOwner(), title, proposed);
+    if (!chosen)
+        return false;
+    // The dialog may have run handlers that destroyed the window.
+    if (ControlState* after = state(dialog))
+        after->fileName = fromQString(*chosen);
+    return true;
+}
+
+WindowHandle QtRuntime::NativeHandle(const std::string& window) const
+{
+    const Window* w = find(window);
+    return w ? static_cast<WindowHandle>(w->top->winId()) : 0;
+}
+
+void QtRuntime::ShowMessage(const Text& text, MessageStyle)
+{
+    // The only style the system uses is the error box.
+    dialogs_.ErrorMessage(dialogOwner(), toQString(text));
+}
+
+QWidget* QtRuntime::dialogOwner() const
+{
+    if (!modalStack_.empty())
+        return WindowWidget(modalStack_.back());
+    return WindowWidget(startWindow_);
+}
+
+void QtRuntime::RunBusy(const std::function<void()>& work)
+{
+    QEventLoop loop;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::thread worker([&] {
+        work();
+        // Queued: the loop may not have started yet, and it lives on this thread.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Painting goes on; clicks and keys wait until the work is done.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace yc

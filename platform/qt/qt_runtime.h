@@ -1,0 +1,100 @@
+#pragma once
+#include "forms/form.h"
+#include "platform/gui_runtime.h"
+#include "platform/qt/dialog_seam.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QEventLoop;
+class QWebEngineProfile;
+
+namespace yc {
+
+// The GUI runtime over Qt Widgets. Needs a QtApplication; runs on its thread.
+// Dialogs and message boxes go through `dialogs`.
+class QtRuntime : public GuiRuntime {
+public:
+    explicit QtRuntime(DialogSeam& dialogs);
+    ~QtRuntime() override;
+    QtRuntime(const QtRuntime&) = delete;
+    QtRuntime& operator=(const QtRuntime&) = delete;
+
+    void SetHandlers(HandlerTable handlers) override;
+    bool Visible(const ControlRef& c) const override;
+    void SetVisible(const ControlRef& c, bool value) override;
+    bool Disabled(const ControlRef& c) const override;
+    void SetDisabled(const ControlRef& c, bool value) override;
+    Text Content(const ControlRef& c) const override;
+    void SetContent(const ControlRef& c, const Text& value) override;
+    Text Caption(const ControlRef& c) const override;
+    void SetCaption(const ControlRef& c, const Text& value) override;
+    bool Checked(const ControlRef& c) const override;
+    void SetChecked(const ControlRef& c, bool value) override;
+    Text FileName(const ControlRef& dialog) const override;
+    void SetFileName(const ControlRef& dialog, const Text& value) override;
+    Text Url(const ControlRef& webView) const override;
+    void SetUrl(const ControlRef& webView, const Text& value) override;
+    WindowState GetWindowState(const std::string& window) const override;
+    void SetWindowState(const std::string& window, WindowState value) override;
+    void LoadStartWindow(const std::string& window) override;
+    void RunMessageLoop() override;
+    void ShowModal(const std::string& window) override;
+    void Destroy(const std::string& window) override;
+    bool ShowDialog(const ControlRef& dialog) override;
+    WindowHandle NativeHandle(const std::string& window) const override;
+    void ShowMessage(const Text& text, MessageStyle style) override;
+    void RunBusy(const std::function<void()>& work) override;
+
+    // For tests that act on the real widgets: the window's top-level widget and a
+    // control's widget, or null when the window does not exist.
+    QWidget* WindowWidget(const std::string& window) const;
+    QWidget* ControlWidget(const ControlRef& c) const;
+
+private:
+    struct ControlState {
+        Text caption;
+        // The exact Text last written into an edit box, until the user edits it:
+        // a written password may hold bytes that form no character.
+        std::optional<Text> writtenContent;
+        Text fileName;
+        Text url;
+    };
+    struct Window {
+        const forms::Form* form = nullptr;
+        QPointer<QWidget> top;
+        std::map<std::string, QWidget*> widgets;
+        std::map<std::string, ControlState> state;
+        QEventLoop* modalLoop = nullptr;
+    };
+
+    Window* create(const std::string& name);
+    void connectEvents(const std::string& windowName, Window& window);
+    void raise(const ControlRef& ref, Event event);
+    Window* find(const std::string& name);
+    const Window* find(const std::string& name) const;
+    QWidget* widget(const ControlRef& c) const;
+    const ControlState* state(const ControlRef& c) const;
+    ControlState* state(const ControlRef& c);
+    const forms::Control* layout(const ControlRef& c) const;
+    QWidget* dialogOwner() const;
+
+    DialogSeam& dialogs_;
+    HandlerTable handlers_;
+    // Declared before the windows: their web views need it until they are gone.
+    std::unique_ptr<QWebEngineProfile> webProfile_;
+    std::map<std::string, Window> windows_;
+    // Destroyed windows whose widgets are deleted once the events that led there unwind.
+    std::vector<QPointer<QWidget>> destroyed_;
+    std::vector<std::string> modalStack_;
+    std::string startWindow_;
+    QEventLoop* messageLoop_ = nullptr;
+};
+
+} // namespace yc
