@@ -1,0 +1,69 @@
+#include "folder/cloak_actions.h"
+
+#include "folder/folder_controls.h"
+#include "folder/folder_state.h"
+
+namespace yc {
+using namespace literals;
+using namespace folder;
+
+CloakActions::CloakActions(GuiRuntime& gui, DataServices& data, FolderView& view, PasswordFile& passwords)
+    : gui_(gui), data_(data), view_(view), passwords_(passwords)
+{
+}
+
+void CloakActions::Cloak()
+{
+    Text path = gui_.Content(PathBox);
+    Text cloaked = path + CloakSuffix;
+    if (!data_.RenamePath(path, cloaked)) {
+        Fail("程序加密失败！\r\n文件夹可能正在使用或无法改名。"_t);
+        return;
+    }
+    // File managers here do not know the suffix; the parent's hidden list does
+    // the hiding. Its failure leaves the rename standing.
+    data_.SetHiddenInParent(cloaked, true);
+    Finish(cloaked, "程序已完成加密！\r\n请到文件夹所在目录查看！"_t);
+}
+
+void CloakActions::Restore()
+{
+    if (!passwords_.CheckFolderPassword(gui_.Content(PasswordBox))) {
+        gui_.SetCaption(StatusLine, "密码钥匙错误，请重新输入"_t);
+        return;
+    }
+    Text failure = "程序恢复失败！\r\n文件夹可能正在使用或无法改名。"_t;
+    Text path = gui_.Content(PathBox);
+    long at = path.lastPos(CloakSuffix);
+    // A hand-edited path may carry no suffix: there is no name to give back.
+    if (at < 0) {
+        Fail(failure);
+        return;
+    }
+    std::string bytes = path.bytes();
+    bytes.erase(static_cast<std::size_t>(at - 1), CloakSuffix.size());
+    Text restored = Text::fromBytesOf(std::move(bytes));
+    if (!data_.RenamePath(path, restored)) {
+        Fail(failure);
+        return;
+    }
+    data_.SetHiddenInParent(path, false);
+    Finish(restored, "程序已完成恢复！\r\n请到文件夹所在目录查看！"_t);
+}
+
+void CloakActions::Finish(const Text& newPath, const Text& doneCaption)
+{
+    gui_.SetContent(PathBox, newPath);
+    gui_.SetCaption(StatusLine, doneCaption);
+    view_.ValidateFolder();
+    view_.OpenParentFolder();
+}
+
+void CloakActions::Fail(const Text& failureCaption)
+{
+    view_.ValidateFolder();
+    // After the classification, whose state reaction may write its own caption.
+    gui_.SetCaption(StatusLine, failureCaption);
+}
+
+} // namespace yc

@@ -1,0 +1,52 @@
+#include "folder/password_file.h"
+
+#include "platform/path.h"
+
+namespace yc {
+using namespace literals;
+
+namespace {
+
+const Text& section()
+{
+    static const Text name = "密码"_t;
+    return name;
+}
+
+const Text& key()
+{
+    static const Text name = "状态"_t;
+    return name;
+}
+
+} // namespace
+
+Text PasswordFilePath(const Text& runDir)
+{
+    return joinPath(runDir, "ovlas.DAT"_t);
+}
+
+PasswordFile::PasswordFile(DataServices& data, CryptoServices& crypto, Text path)
+    : data_(data), crypto_(crypto), path_(std::move(path))
+{
+}
+
+bool PasswordFile::CheckFolderPassword(const Text& typed)
+{
+    Text entry = data_.ReadSetting(path_, section(), key(), Text{});
+    if (crypto_.IsHashedFolderEntry(entry))
+        return crypto_.VerifyFolderPassword(entry, typed);
+    return typed == entry;
+}
+
+bool PasswordFile::SaveFolderPassword(const Text& password)
+{
+    Text entry = crypto_.HashFolderPassword(password);
+    // No entry (the random source failed) must not be stored: it would read as the
+    // empty password.
+    if (entry.empty())
+        return false;
+    return data_.WriteSetting(path_, section(), key(), entry);
+}
+
+} // namespace yc

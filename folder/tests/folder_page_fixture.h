@@ -1,0 +1,75 @@
+#pragma once
+#include "folder/folder_controls.h"
+#include "folder/folder_page.h"
+#include "platform/crypto/openssl_crypto_services.h"
+#include "platform/fake/fake_runtime.h"
+#include "platform/fake/fake_shell.h"
+#include "platform/posix/posix_data_services.h"
+#include "platform/posix/tests/scratch_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+namespace yc::testing_support {
+
+// The real data services, counting how often attributes are asked for.
+class CountingDataServices : public PosixDataServices {
+public:
+    std::uint32_t GetAttributes(const Text& path) override
+    {
+        ++attributeReads;
+        return PosixDataServices::GetAttributes(path);
+    }
+    int attributeReads = 0;
+};
+
+// A cheap hash cost: the tests check behaviour, not strength.
+inline constexpr std::uint32_t TestFolderHashIterations = 1000;
+
+// The folder page on the fake runtime over real folders in a scratch folder, whose
+// "program" subfolder stands for the program's folder.
+class FolderPageTest : public ::testing::Test {
+protected:
+    FolderPageTest()
+    {
+        scratch.makeFolder("program");
+        page.Install(handlers);
+        gui.SetHandlers(handlers);
+        gui.LoadStartWindow(forms::MainWindowName);
+        // The folder tab shows the page.
+        gui.SetVisible({forms::MainWindowName, "主选项2窗口"}, true);
+    }
+
+    // Picks the folder in the folder dialog; a missing answer cancels it.
+    void choose(std::optional<Text> answer)
+    {
+        shell.QueueFolderAnswer(std::move(answer));
+        ASSERT_TRUE(gui.Click(folder::ChooseButton));
+    }
+    void chooseFolder(const std::string& relative) { choose(scratch.text(relative)); }
+
+    void makeReadOnly(const std::string& relative) const
+    {
+        std::filesystem::permissions(scratch.root() / relative, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+    }
+    bool existsOnDisk(const std::string& relative) const { return std::filesystem::exists(scratch.root() / relative); }
+
+    Text content(const ControlRef& c) const { return gui.Content(c); }
+    Text caption(const ControlRef& c) const { return gui.Caption(c); }
+
+    ScratchFolder scratch;
+    FakeRuntime gui;
+    FakeShell shell;
+    CountingDataServices data;
+    OpenSslCryptoServices crypto{ScryptParams{10, 8, 1}, TestFolderHashIterations};
+    Text initialPassword = Text::fromUtf8("K7305928");
+    FolderPage page{gui, data, shell, crypto, FolderSettings{scratch.text("program"), initialPassword}};
+    PasswordFile passwords{data, crypto, PasswordFilePath(scratch.text("program"))};
+    HandlerTable handlers;
+};
+
+} // namespace yc::testing_support

@@ -1,0 +1,110 @@
+#include "folder_page_fixture.h"
+
+#include <sstream>
+#include <vector>
+
+namespace yc {
+namespace {
+using namespace literals;
+
+enum class Source { NoFile, Delivered, Clear, AlteredHash };
+
+struct EntryCase {
+    const char* name;
+    Source source;
+    const char* value;  // the clear entry, or the replacement for one field of a hashed entry
+    int field;          // of "$pbkdf2-sha256$iterations$salt$key", split at "$"
+    const char* typed;
+    bool accepted;
+};
+
+const char* Right = "对的K1";
+
+class PasswordFileTest : public testing_support::FolderPageTest {
+protected:
+    Text filePath() const { return PasswordFilePath(scratch.text("program")); }
+    void writeEntry(const Text& entry) { ASSERT_TRUE(data.WriteSetting(filePath(), "密码"_t, "状态"_t, entry)); }
+    Text entry() { return data.ReadSetting(filePath(), "密码"_t, "状态"_t, Text{}); }
+
+    // A genuine hashed entry for Right with one field replaced.
+    Text alteredHash(int field, const std::string& replacement)
+    {
+        std::vector<std::string> fields;
+        std::stringstream in(crypto.HashFolderPassword(Text::fromUtf8(Right)).bytes());
+        for (std::string f; std::getline(in, f, '$');)
+            fields.push_back(f);
+        fields.at(static_cast<std::size_t>(field)) = replacement;
+        std::string joined = fields[0];
+        for (std::size_t i = 1; i < fields.size(); ++i)
+            joined += "$" + fields[i];
+        return Text::fromBytesOf(joined);
+    }
+};
+
+class EntryTableTest : public PasswordFileTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(EntryTableTest, ChecksTheTypedPasswordAgainstTheEntry)
+{
+    const EntryCase& c = GetParam();
+    switch (c.source) {
+    case Source::NoFile:
+        break;
+    case Source::Delivered:
+        std::filesystem::copy_file(YC_DELIVERED_PASSWORD_FILE, scratch.root() / "program/ovlas.DAT");
+        break;
+    case Source::Clear:
+        writeEntry(Text::fromUtf8(c.value));
+        break;
+    case Source::AlteredHash:
+        writeEntry(alteredHash(c.field, c.value));
+        break;
+    }
+    EXPECT_EQ(passwords.CheckFolderPassword(Text::fromUtf8(c.typed)), c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, EntryTableTest,
+    ::testing::Values(
+        EntryCase{"DeliveredAcceptsTheInitialPassword", Source::Delivered, "", 0, "K7305928", true},
+        EntryCase{"DeliveredRefusesOtherLetterCase", Source::Delivered, "", 0, "k7305928", false},
+        EntryCase{"ClearEntryAccepted", Source::Clear, "明文口令", 0, "明文口令", true},
+        EntryCase{"ClearEntryRefusesAnExtraBlank", Source::Clear, "明文口令", 0, "明文口令 ", false},
+        EntryCase{"ClearEmptyEntryAcceptsOnlyEmpty", Source::Clear, "", 0, "x", false},
+        EntryCase{"MissingFileAcceptsTheEmptyPassword", Source::NoFile, "", 0, "", true},
+        EntryCase{"MissingFileRefusesAnyOther", Source::NoFile, "", 0, "K7305928", false},
+        EntryCase{"GenuineHashAccepted", Source::AlteredHash, "pbkdf2-sha256", 1, Right, true},
+        // Past the cap: refused, not worked through.
+        EntryCase{"HugeIterationCount", Source::AlteredHash, "99999999999999999999", 2, Right, false},
+        EntryCase{"BadHexSalt", Source::AlteredHash, "zz112233445566778899aabbccddeeff", 3, Right, false},
+        EntryCase{"BadHexKey", Source::AlteredHash, "not hex", 4, Right, false},
+        EntryCase{"CutKey", Source::AlteredHash, "00", 4, Right, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PasswordFileTest, AClearEntryBecomesHashedAtTheNextSave)
+{
+    writeEntry("明文口令"_t);
+    ASSERT_FALSE(crypto.IsHashedFolderEntry(entry()));
+
+    ASSERT_TRUE(passwords.SaveFolderPassword("明文口令"_t));
+
+    EXPECT_TRUE(crypto.IsHashedFolderEntry(entry()));
+    EXPECT_EQ(scratch.get("program/ovlas.DAT").find("明文口令"_t.bytes()), std::string::npos);
+    EXPECT_TRUE(passwords.CheckFolderPassword("明文口令"_t));
+}
+
+TEST_F(PasswordFileTest, EachSaveDrawsAFreshSalt)
+{
+    ASSERT_TRUE(passwords.SaveFolderPassword(Text::fromUtf8(Right)));
+    Text first = entry();
+    ASSERT_TRUE(passwords.SaveFolderPassword(Text::fromUtf8(Right)));
+    EXPECT_NE(entry(), first);
+    EXPECT_TRUE(passwords.CheckFolderPassword(Text::fromUtf8(Right)));
+}
+
+TEST_F(PasswordFileTest, LivesBesideTheProgramUnderOneName)
+{
+    EXPECT_EQ(PasswordFilePath("/opt/砚川"_t), "/opt/砚川/ovlas.DAT"_t);
+}
+
+} // namespace
+} // namespace yc
