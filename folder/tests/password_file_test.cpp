@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"MissingFileAcceptsTheEmptyPassword", Source::NoFile, "", 0, "", true},
         EntryCase{"MissingFileRefusesAnyOther", Source::NoFile, "", 0, "K7305928", false},
         EntryCase{"GenuineHashAccepted", Source::AlteredHash, "pbkdf2-sha256", 1, Right, true},
-        // Past the cap: refused, not worked through.
-        EntryCase{"HugeIterationCount", Source::AlteredHash, "99999999999999999999", 2, Right, false},
+        // Within the integer range but past the cap: refused, not worked through.
+        EntryCase{"HugeIterationCount", Source::AlteredHash, "4000000000", 2, Right, false},
         EntryCase{"BadHexSalt", Source::AlteredHash, "zz112233445566778899aabbccddeeff", 3, Right, false},
         EntryCase{"BadHexKey", Source::AlteredHash, "not hex", 4, Right, false},
         EntryCase{"CutKey", Source::AlteredHash, "00", 4, Right, false}),
