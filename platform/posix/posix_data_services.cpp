@@ -25,7 +25,7 @@ std::span<const std::uint8_t> asBytes(std::string_view chars)
 }
 
 // A missing file reads as an empty one; any other read failure is reported.
-std::optional<Bytes> readFileOrNothing(const std::string& osPath)
+std::optional<Bytes> readFileOrEmptyWhenMissing(const std::string& osPath)
 {
     std::optional<Bytes> content = readWholeFile(osPath);
     if (!content) {
@@ -51,7 +51,7 @@ Text PosixDataServices::ReadSetting(const Text& file, const Text& section, const
 bool PosixDataServices::WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value)
 {
     std::string path = osPath(file);
-    std::optional<Bytes> content = readFileOrNothing(path);
+    std::optional<Bytes> content = readFileOrEmptyWhenMissing(path);
     if (!content)
         return false;
     std::string updated = withProfileValue(asChars(*content), section.bytes(), key.bytes(), value.bytes());
@@ -94,7 +94,7 @@ bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
         return false;
     Text folder = parentPrefix(path);
     std::string listPath = osPath(folder + Text::fromUtf8(".hidden"));
-    std::optional<Bytes> content = readFileOrNothing(listPath);
+    std::optional<Bytes> content = readFileOrEmptyWhenMissing(listPath);
     if (!content)
         return false;
     std::string updated = withHiddenName(asChars(*content), osPath(name), hidden);
