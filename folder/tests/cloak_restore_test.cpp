@@ -143,6 +143,7 @@ struct RenameFailureCase {
     std::string removed;   // removed after the choice
     const char* stateText;
     const char* statusText;
+    friend void PrintTo(const RenameFailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RenameFailureTest : public CloakRestoreTest, public ::testing::WithParamInterface<RenameFailureCase> {};

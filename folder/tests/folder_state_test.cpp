@@ -22,6 +22,7 @@ struct ClassificationCase {
     bool cloakEnabled;
     bool restoreEnabled;
     bool attributesAsked;
+    friend void PrintTo(const ClassificationCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClassificationTest : public FolderPageTest, public ::testing::WithParamInterface<ClassificationCase> {};

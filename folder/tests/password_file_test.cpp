@@ -16,6 +16,7 @@ struct EntryCase {
     int field;          // of "$pbkdf2-sha256$iterations$salt$key", split at "$"
     const char* typed;
     bool accepted;
+    friend void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const char* Right = "对的K1";

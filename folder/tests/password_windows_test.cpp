@@ -89,6 +89,7 @@ struct RefusedCase {
     const char* first;
     const char* second;
     const char* message;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RefusedNewPasswordTest : public PasswordWindowsTest, public ::testing::WithParamInterface<RefusedCase> {};
