@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <random>
 #include <utility>
 
@@ -98,7 +99,13 @@ std::optional<Bytes> readWholeFile(const std::string& osPath)
         return std::nullopt;
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     // Bytes default-initialises its elements: no zeroing pass over a large file.
-    Bytes content(static_cast<std::size_t>(info.st_size));
+    // A file larger than the memory at hand is one that cannot be read.
+    Bytes content;
+    try {
+        content.resize(static_cast<std::size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
     std::size_t filled = 0;
     while (filled < content.size()) {
         ssize_t n = ::read(fd.get(), content.data() + filled, content.size() - filled);
