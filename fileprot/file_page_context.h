@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/crypto_services.h"
+#include "platform/data_services.h"
+#include "platform/gui_runtime.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+
+namespace yc {
+
+// What the file page's handlers work with.
+struct FilePageContext {
+    GuiRuntime& gui;
+    DataServices& data;
+    Shell& shell;
+    CryptoServices& crypto;
+    Text runDir;
+};
+
+} // namespace yc

@@ -1,0 +1,137 @@
+#pragma once
+#include "fileprot/file_page.h"
+#include "fileprot/file_page_controls.h"
+#include "platform/crypto/openssl_crypto_services.h"
+#include "platform/fake/fake_runtime.h"
+#include "platform/fake/fake_shell.h"
+#include "platform/path.h"
+#include "platform/posix/posix_data_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <string>
+
+namespace yc {
+
+// Failures show the text itself.
+inline void PrintTo(const Text& text, std::ostream* out) { *out << '"' << text.toUtf8() << '"'; }
+
+} // namespace yc
+
+namespace yc::testing_support {
+
+using namespace yc::literals;
+
+// The cheapest key derivation the stream accepts: the tests are about the page.
+inline constexpr ScryptParams CheapScrypt{1, 1, 1};
+
+// The file page on the fake runtime over real files: a program folder with its two
+// output folders inside a fresh temporary folder, the real data and crypto services.
+template <typename Data = PosixDataServices, typename Crypto = OpenSslCryptoServices>
+class FilePageFixtureOf : public ::testing::Test {
+protected:
+    FilePageFixtureOf()
+    {
+        std::filesystem::create_directories(root_ / "program" / "已加密文件");
+        std::filesystem::create_directories(root_ / "program" / "已解密文件");
+        gui.LoadStartWindow(forms::MainWindowName);
+        HandlerTable handlers;
+        page.Install(handlers);
+        gui.SetHandlers(std::move(handlers));
+    }
+    ~FilePageFixtureOf() override { std::filesystem::remove_all(root_); }
+
+    // A path below the temporary folder, as the system passes it.
+    Text path(const std::string& relativeUtf8) const { return Text::fromUtf8((root_ / relativeUtf8).string()); }
+    Text programDir() const { return path("program"); }
+    Text encryptedDir() const { return path("program/已加密文件"); }
+    Text decryptedDir() const { return path("program/已解密文件"); }
+
+    void put(const std::string& relativeUtf8, const std::string& bytes) const
+    {
+        std::ofstream(root_ / relativeUtf8, std::ios::binary) << bytes;
+    }
+    std::string get(const std::string& relativeUtf8) const
+    {
+        std::ifstream in(root_ / relativeUtf8, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Every entry below the temporary folder with its content ("/" for a folder):
+    // equal snapshots mean nothing was changed, added or left behind.
+    std::map<std::string, std::string> snapshot() const
+    {
+        std::map<std::string, std::string> state;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+            std::string relative = std::filesystem::relative(entry.path(), root_).string();
+            state[relative] = entry.is_directory() ? "/" : get(relative);
+        }
+        return state;
+    }
+
+    // --- the user ---
+    void chooseInOpenDialog(const Text& file)
+    {
+        gui.QueueDialogAnswer(file);
+        ASSERT_TRUE(gui.Click(file_page::BrowseButton));
+    }
+    void typePath(const Text& typed)
+    {
+        gui.EraseAll(file_page::PathBox);
+        gui.Type(file_page::PathBox, typed);
+    }
+    void typePasswords(const Text& password, const Text& confirmation)
+    {
+        gui.EraseAll(file_page::PasswordBox);
+        gui.Type(file_page::PasswordBox, password);
+        gui.EraseAll(file_page::ConfirmBox);
+        gui.Type(file_page::ConfirmBox, confirmation);
+    }
+    // Clicks 加密 or 解密; the save dialog, if shown, gets `saveAnswer` (nothing cancels).
+    void press(const ControlRef& button, std::optional<Text> saveAnswer)
+    {
+        gui.QueueDialogAnswer(std::move(saveAnswer));
+        ASSERT_TRUE(gui.Click(button));
+    }
+    // Encrypts `source` (below the temporary folder) to `output` with `password`.
+    void encryptFile(const std::string& source, const std::string& output, const Text& password)
+    {
+        typePath(path(source));
+        typePasswords(password, password);
+        press(file_page::EncryptButton, path(output));
+        ASSERT_EQ(status(), "加密：创建加密文件成功！"_t);
+    }
+    void decryptFile(const std::string& source, const std::string& output, const Text& password)
+    {
+        typePath(path(source));
+        typePasswords(password, {});
+        press(file_page::DecryptButton, path(output));
+        ASSERT_EQ(status(), "解密：创建解密文件成功！"_t);
+    }
+    Text status() const { return gui.Caption(file_page::StatusLine); }
+    // What the status line showed while each piece of long work ran.
+    void watchBusyWork() { gui.SetBusyObserver([this] { statusWhileBusy.push_back(status()); }); }
+
+    static std::filesystem::path freshFolder()
+    {
+        std::string pattern = ::testing::TempDir() + "yc-filepage-XXXXXX";
+        return ::mkdtemp(pattern.data());
+    }
+
+    std::filesystem::path root_ = freshFolder();
+    FakeRuntime gui;
+    Data data;
+    FakeShell shell;
+    Crypto crypto{CheapScrypt, 1000};
+    FilePage page{gui, data, shell, crypto, programDir()};
+    std::vector<Text> statusWhileBusy;
+};
+
+using FilePageFixture = FilePageFixtureOf<>;
+
+} // namespace yc::testing_support
