@@ -10,7 +10,14 @@ if(TARGET yc_crypto)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/tests/format_vectors_test.cpp
-    LIBS yc_fileformat yc_crypto
-    ENV YC_FORMAT_DATA=${CMAKE_CURRENT_LIST_DIR}/tests/data
-  )
+    LIBS yc_fileformat yc_crypto)
+  target_compile_definitions(fileformat_tests PRIVATE YC_FORMAT_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
+
+  # Made the vectors under tests/data once; kept to remake them if the format changes.
+  add_executable(fileformat_make_vectors EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/tests/make_format_vectors.cpp)
+  target_link_libraries(fileformat_make_vectors PRIVATE yc_fileformat yc_crypto)
+endif()
+
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/fuzz/CMakeLists.txt)
+  add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/fuzz ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
 endif()

@@ -37,27 +37,29 @@ Digest32 HmacSha256(ByteView key, ByteView data)
 
 bool Hkdf(ByteView ikm, ByteView salt, ByteView info, std::span<std::uint8_t> out)
 {
+    // The extract step by hand: OpenSSL's HKDF refuses an empty key, and the
+    // empty pass phrase is a phrase like any other. Without a salt, HashLen zeros.
+    const Digest32 zeros{};
+    Digest32 prk = HmacSha256(salt.empty() ? ByteView(zeros) : salt, ikm);
     EVP_KDF* kdf = EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_HKDF, nullptr);
-    if (!kdf)
-        return false;
-    EVP_KDF_CTX* ctx = EVP_KDF_CTX_new(kdf);
+    EVP_KDF_CTX* ctx = kdf ? EVP_KDF_CTX_new(kdf) : nullptr;
     EVP_KDF_free(kdf);
-    if (!ctx)
-        return false;
-    char digest[] = "SHA256";
-    OSSL_PARAM params[5];
-    int n = 0;
-    params[n++] = OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0);
-    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<std::uint8_t*>(ikm.data()),
-                                                    ikm.size());
-    if (!salt.empty())
-        params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<std::uint8_t*>(salt.data()),
-                                                        salt.size());
-    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<std::uint8_t*>(info.data()),
-                                                    info.size());
-    params[n] = OSSL_PARAM_construct_end();
-    bool ok = EVP_KDF_derive(ctx, out.data(), out.size(), params) == 1;
-    EVP_KDF_CTX_free(ctx);
+    bool ok = false;
+    if (ctx) {
+        char digest[] = "SHA256";
+        int mode = EVP_KDF_HKDF_MODE_EXPAND_ONLY;
+        OSSL_PARAM params[] = {
+            OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+            OSSL_PARAM_construct_int(OSSL_KDF_PARAM_MODE, &mode),
+            OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, prk.data(), prk.size()),
+            OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<std::uint8_t*>(info.data()),
+                                              info.size()),
+            OSSL_PARAM_construct_end(),
+        };
+        ok = EVP_KDF_derive(ctx, out.data(), out.size(), params) == 1;
+        EVP_KDF_CTX_free(ctx);
+    }
+    OPENSSL_cleanse(prk.data(), prk.size());
     return ok;
 }
 

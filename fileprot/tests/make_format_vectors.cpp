@@ -1,0 +1,67 @@
+// Writes the format vectors under tests/data once; they are committed, so the
+// table-driven test reads files made by an earlier build, as a user's would be.
+// Usage: fileformat_make_vectors <folder>
+#include "fileprot/protected_file.h"
+#include "platform/crypto/openssl_crypto_services.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using namespace yc::literals;
+
+// Offsets in a file whose two texts are digests: header 70, magic record 5,
+// each text 1 + 8 + 32 + 16, then the block's kind and length.
+constexpr std::size_t MagicValueAt = 71;
+constexpr std::size_t PasswordDigestAt = 75 + 9;
+constexpr std::size_t PayloadDigestAt = 132 + 9;
+constexpr std::size_t PayloadAt = 189 + 9;
+constexpr std::size_t EndRecordSize = 25;
+
+void Put(const std::string& folder, const std::string& name, const std::string& bytes)
+{
+    std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+}
+
+std::string Flipped(std::string bytes, std::size_t at)
+{
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    yc::OpenSslCryptoServices crypto({1, 1, 1}, 1000);
+    const std::string content = "砚川 format vector content\n";
+    const yc::Text path = yc::Text::fromUtf8(folder + "/valid.ycf");
+    if (!yc::WriteProtectedFile(crypto, path, "密码Ab1"_t, yc::Bytes(content.begin(), content.end())))
+        return 1;
+    std::ifstream in(folder + "/valid.ycf", std::ios::binary);
+    const std::string valid{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+
+    Put(folder, "content.txt", content);
+    Put(folder, "altered_magic.ycf", Flipped(valid, MagicValueAt));
+    Put(folder, "altered_password_digest.ycf", Flipped(valid, PasswordDigestAt + 3));
+    Put(folder, "altered_payload_digest.ycf", Flipped(valid, PayloadDigestAt + 3));
+    Put(folder, "altered_payload.ycf", Flipped(valid, PayloadAt + 10));
+    Put(folder, "plain.txt", "一个普通的文本文件，从未加密。\n");
+    Put(folder, "empty.bin", "");
+    Put(folder, "truncated_in_header.ycf", valid.substr(0, 40));
+    Put(folder, "truncated_in_magic.ycf", valid.substr(0, MagicValueAt + 2));
+    Put(folder, "truncated_after_magic.ycf", valid.substr(0, PasswordDigestAt - 9));
+    Put(folder, "truncated_in_payload_digest.ycf", valid.substr(0, PayloadDigestAt + 9));
+    Put(folder, "truncated_in_payload.ycf", valid.substr(0, PayloadAt + 5));
+    Put(folder, "truncated_before_end.ycf", valid.substr(0, valid.size() - EndRecordSize));
+    Put(folder, "trailing_bytes.ycf", valid + "trailing");
+    return 0;
+}

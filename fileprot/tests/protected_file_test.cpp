@@ -1,0 +1,148 @@
+#include "fileprot/protected_file.h"
+#include "platform/crypto/openssl_crypto_services.h"
+#include "platform/posix/tests/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace yc {
+namespace {
+
+using namespace literals;
+using testing_support::FileSizeLimit;
+using testing_support::ScratchFolder;
+
+OpenSslCryptoServices Services() { return OpenSslCryptoServices({1, 1, 1}, 1000); }
+
+Bytes Content(std::size_t size)
+{
+    std::mt19937 gen(11);
+    Bytes out(size);
+    for (std::uint8_t& b : out)
+        b = static_cast<std::uint8_t>(gen());
+    return out;
+}
+
+VerifyResult Verify(CryptoServices& crypto, const Text& path, const Text& password)
+{
+    auto stream = OpenProtectedFile(crypto, path, password);
+    EXPECT_TRUE(stream);
+    return stream ? VerifyProtectedFile(crypto, std::move(stream), password) : VerifyResult{};
+}
+
+TEST(CipherChain, PhrasesHaveTheirByteLengths)
+{
+    EXPECT_EQ(FirstPhrase().size(), 17u);
+    EXPECT_EQ(FirstPhrase().bytes().substr(0, 12), " h8d2W4p7s9K");
+    EXPECT_EQ(SecondPhrase().bytes(), " m4kzt-~*!+%pwa");
+}
+
+TEST(CipherChain, ThreePassesAndBackInReverse)
+{
+    OpenSslCryptoServices crypto = Services();
+    const Bytes content = Content(1000);
+    Bytes payload = EncryptContent(crypto, content, "密码"_t);
+    EXPECT_EQ(payload.size(), content.size() + 48);
+    Bytes expected = crypto.EncryptData(crypto.EncryptData(crypto.EncryptData(content, FirstPhrase()),
+                                                           SecondPhrase()), "密码"_t);
+    EXPECT_TRUE(payload == expected);
+    EXPECT_FALSE(DecryptPayload(crypto, payload, "密碼"_t).has_value());
+    std::optional<Bytes> back = DecryptPayload(crypto, std::move(payload), "密码"_t);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(*back == content);
+}
+
+TEST(ProtectedFile, RoundTripsEveryContentIncludingNothing)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{3 * 1048576 + 7}}) {
+        const Bytes content = Content(size);
+        ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("加密.dat"), "密码Ab1"_t, content));
+        VerifyResult result = Verify(crypto, folder.text("加密.dat"), "密码Ab1"_t);
+        ASSERT_EQ(result.outcome, ReadOutcome::Valid) << size;
+        std::optional<Bytes> back = DecryptPayload(crypto, std::move(result.payload), "密码Ab1"_t);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(*back == content) << size;
+    }
+}
+
+TEST(ProtectedFile, PasswordsDifferingInLetterCaseAreDifferent)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("f"), "Secret"_t, Content(10)));
+    for (const Text& other : {"secret"_t, "SECRET"_t, "Secret "_t, ""_t})
+        EXPECT_EQ(Verify(crypto, folder.text("f"), other).outcome, ReadOutcome::WrongPassword) << other.bytes();
+}
+
+// The second item is the password's digest alone: the same in two files.
+TEST(ProtectedFile, PasswordDigestDependsOnThePasswordAlone)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("a"), "pw"_t, Content(10)));
+    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("b"), "pw"_t, Content(5000)));
+    Text digests[2];
+    int i = 0;
+    for (const char* name : {"a", "b"}) {
+        auto stream = OpenProtectedFile(crypto, folder.text(name), "pw"_t);
+        ASSERT_EQ(stream->ReadInt32(), FileMagic);
+        digests[i++] = stream->ReadText(32);
+    }
+    EXPECT_EQ(digests[0].size(), 32u);
+    EXPECT_EQ(digests[0], digests[1]);
+    EXPECT_EQ(digests[0], crypto.DataDigest(toBytes("pw"_t)));
+}
+
+TEST(ProtectedFile, OpenFailsForWhatCannotBeOpened)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    folder.makeFolder("dir");
+    EXPECT_FALSE(OpenProtectedFile(crypto, folder.text("dir"), "pw"_t));
+    EXPECT_FALSE(OpenProtectedFile(crypto, folder.text("none"), "pw"_t));
+    EXPECT_FALSE(OpenProtectedFile(crypto, ""_t, "pw"_t));
+    folder.put("empty", "");
+    EXPECT_EQ(Verify(crypto, folder.text("empty"), "pw"_t).outcome, ReadOutcome::NotProtected);
+}
+
+// Mend: a write that fails part-way is no success, and leaves nothing behind.
+TEST(ProtectedFile, FailedWriteGivesFalseAndLeavesEverythingAsItWas)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    folder.put("existing", "the old file");
+    folder.put("file", "x");
+    const auto before = folder.snapshot();
+    {
+        FileSizeLimit limit(256 * 1024);
+        EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("existing"), "pw"_t, Content(1048576)));
+        EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("new"), "pw"_t, Content(1048576)));
+    }
+    EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("missing/new"), "pw"_t, Content(10)));
+    EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("file/new"), "pw"_t, Content(10)));
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
+// The input given as output: read whole first, replaced only by the complete file.
+TEST(ProtectedFile, InputAsOutputIsReplacedOnlyByACompleteFile)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    const Bytes content = Content(1048576);
+    folder.put("doc", std::string(content.begin(), content.end()));
+    {
+        FileSizeLimit limit(512 * 1024);
+        EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("doc"), "pw"_t, content));
+    }
+    EXPECT_EQ(folder.get("doc"), std::string(content.begin(), content.end()));
+    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("doc"), "pw"_t, content));
+    VerifyResult result = Verify(crypto, folder.text("doc"), "pw"_t);
+    ASSERT_EQ(result.outcome, ReadOutcome::Valid);
+    EXPECT_TRUE(*DecryptPayload(crypto, std::move(result.payload), "pw"_t) == content);
+}
+
+} // namespace
+} // namespace yc

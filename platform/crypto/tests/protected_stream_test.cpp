@@ -1,0 +1,210 @@
+#include "platform/crypto/openssl_crypto_services.h"
+#include "platform/crypto/protected_stream.h"
+#include "platform/posix/tests/scratch_folder.h"
+#include "test_bytes.h"
+
+#include <gtest/gtest.h>
+
+namespace yc {
+namespace {
+
+using namespace literals;
+using testing_support::FileSizeLimit;
+using testing_support::PatternBytes;
+using testing_support::ScratchFolder;
+
+constexpr int Level = 1;
+// The lowest cost keeps the tests quick; the delivered cost is a setting.
+OpenSslCryptoServices Services() { return OpenSslCryptoServices({1, 1, 1}, 1000); }
+
+// Header: signature 8, version 1, level 4, logN 1, r 4, p 4, salt 16, MAC 32.
+constexpr std::size_t HeaderSize = 70;
+constexpr std::size_t LogNAt = 13;
+
+void WriteSample(CryptoServices& crypto, const Text& path, const Text& password, const Bytes& block)
+{
+    auto stream = crypto.OpenProtected(path, StreamMode::WriteNew, password, Level);
+    ASSERT_TRUE(stream);
+    stream->WriteInt32(-7);
+    stream->WriteText("文本"_t);
+    stream->WriteInt32(42);
+    stream->WriteBlock(block);
+    stream->WriteText(""_t);
+    ASSERT_TRUE(stream->CloseStream());
+}
+
+TEST(ProtectedStream, ItemsReadBackInOrderAcrossChunkSizes)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    const std::size_t chunk = crypto::ChunkSize;
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, chunk - 1, chunk, chunk + 1, 2 * chunk + 3}) {
+        const Bytes block = PatternBytes(size, 5);
+        WriteSample(crypto, folder.text("s"), "pw"_t, block);
+        auto stream = crypto.OpenProtected(folder.text("s"), StreamMode::Read, "pw"_t, Level);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->ReadInt32(), -7);
+        EXPECT_EQ(stream->ReadText(4), "文本"_t);
+        EXPECT_EQ(stream->ReadInt32(), 42);
+        EXPECT_TRUE(stream->ReadBlock() == block) << size;
+        EXPECT_EQ(stream->ReadText(0), ""_t);
+        EXPECT_EQ(stream->ReadInt32(), 0) << "past the end";
+        EXPECT_TRUE(stream->CloseStream());
+    }
+}
+
+TEST(ProtectedStream, WrongPasswordGivesIntegersAsStoredAndEmptyItems)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    WriteSample(crypto, folder.text("s"), "pw"_t, PatternBytes(100));
+    for (const Text& password : {"PW"_t, ""_t, "pw "_t}) {
+        auto stream = crypto.OpenProtected(folder.text("s"), StreamMode::Read, password, Level);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->ReadInt32(), -7);
+        EXPECT_EQ(stream->ReadText(4), ""_t);
+        EXPECT_EQ(stream->ReadInt32(), 42);
+        EXPECT_TRUE(stream->ReadBlock().empty());
+    }
+}
+
+TEST(ProtectedStream, AnotherLevelDoesNotAuthenticate)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    WriteSample(crypto, folder.text("s"), "pw"_t, PatternBytes(10));
+    auto stream = crypto.OpenProtected(folder.text("s"), StreamMode::Read, "pw"_t, Level + 1);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->ReadInt32(), -7);
+    EXPECT_EQ(stream->ReadText(4), ""_t);
+}
+
+TEST(ProtectedStream, AlteredIntegerFailsTheNextItemAndAllAfter)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    WriteSample(crypto, folder.text("s"), "pw"_t, PatternBytes(10));
+    std::string bytes = folder.get("s");
+    bytes[HeaderSize + 1] ^= 0x01;  // the first integer's value
+    folder.put("s", bytes);
+    auto stream = crypto.OpenProtected(folder.text("s"), StreamMode::Read, "pw"_t, Level);
+    EXPECT_EQ(stream->ReadInt32(), -7 ^ 0x01);
+    EXPECT_EQ(stream->ReadText(4), ""_t);
+    EXPECT_EQ(stream->ReadInt32(), 0);
+    EXPECT_TRUE(stream->ReadBlock().empty());
+}
+
+TEST(ProtectedStream, PlainAndEmptyFilesReadAsZeroAndEmpty)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    for (const std::string& content : {std::string(), std::string("plain text, long enough to fill a header. "
+                                                                 "plain text, long enough to fill a header."),
+                                       std::string("\x89YCPS\r\n\x1a", 8)}) {
+        folder.put("p", content);
+        auto stream = crypto.OpenProtected(folder.text("p"), StreamMode::Read, "pw"_t, Level);
+        ASSERT_TRUE(stream) << content;
+        EXPECT_EQ(stream->ReadInt32(), 0);
+        EXPECT_EQ(stream->ReadText(32), ""_t);
+        EXPECT_TRUE(stream->ReadBlock().empty());
+        EXPECT_TRUE(stream->CloseStream());
+    }
+}
+
+TEST(ProtectedStream, OpenFailsForWhatIsNoFile)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    folder.makeFolder("dir");
+    EXPECT_FALSE(crypto.OpenProtected(folder.text("dir"), StreamMode::Read, "pw"_t, Level));
+    EXPECT_FALSE(crypto.OpenProtected(folder.text("missing"), StreamMode::Read, "pw"_t, Level));
+    EXPECT_FALSE(crypto.OpenProtected(""_t, StreamMode::Read, "pw"_t, Level));
+    EXPECT_FALSE(crypto.OpenProtected(folder.text("missing/out"), StreamMode::WriteNew, "pw"_t, Level));
+    EXPECT_FALSE(crypto.OpenProtected(folder.text("dir"), StreamMode::WriteNew, "pw"_t, Level));
+    folder.put("file", "x");
+    EXPECT_FALSE(crypto.OpenProtected(folder.text("file/out"), StreamMode::WriteNew, "pw"_t, Level));
+    EXPECT_EQ(folder.snapshot().size(), 2u) << "nothing left behind";
+}
+
+TEST(ProtectedStream, WriterRefusesCostsNoReaderWouldAccept)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices absurd({40, 1u << 30, 1}, 1000);
+    EXPECT_FALSE(absurd.OpenProtected(folder.text("s"), StreamMode::WriteNew, "pw"_t, Level));
+    EXPECT_TRUE(folder.snapshot().empty());
+}
+
+// A crafted header or length ends at once in its outcome: no scrypt of minutes,
+// no allocation of what the file claims.
+TEST(ProtectedStream, CraftedFiguresAreBoundedByTheReader)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    WriteSample(crypto, folder.text("s"), "pw"_t, PatternBytes(10));
+    const std::string good = folder.get("s");
+
+    std::string absurdCost = good;
+    absurdCost[LogNAt] = 60;
+    absurdCost[LogNAt + 1] = '\xff';
+    absurdCost[LogNAt + 4] = '\x7f';
+    folder.put("cost", absurdCost);
+    auto stream = crypto.OpenProtected(folder.text("cost"), StreamMode::Read, "pw"_t, Level);
+    EXPECT_EQ(stream->ReadInt32(), -7);
+    EXPECT_EQ(stream->ReadText(4), ""_t);
+
+    // The first text's length field claims 2^62 bytes.
+    std::string huge = good;
+    huge[HeaderSize + 5 + 1 + 7] = 0x40;
+    folder.put("huge", huge);
+    stream = crypto.OpenProtected(folder.text("huge"), StreamMode::Read, "pw"_t, Level);
+    EXPECT_EQ(stream->ReadInt32(), -7);
+    EXPECT_EQ(stream->ReadText(4), ""_t);
+    EXPECT_EQ(stream->ReadInt32(), 0);
+
+    // A text read with another width than written reads empty.
+    stream = crypto.OpenProtected(folder.text("s"), StreamMode::Read, "pw"_t, Level);
+    EXPECT_EQ(stream->ReadInt32(), -7);
+    EXPECT_EQ(stream->ReadText(1u << 30), ""_t);
+}
+
+TEST(ProtectedStream, CutOrExtendedFilesFailTheLastItem)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    auto writer = crypto.OpenProtected(folder.text("s"), StreamMode::WriteNew, "pw"_t, Level);
+    writer->WriteInt32(1);
+    writer->WriteBlock(PatternBytes(3000));
+    ASSERT_TRUE(writer->CloseStream());
+    const std::string good = folder.get("s");
+    for (const std::string& variant : {good.substr(0, good.size() - 1), good.substr(0, good.size() - 25),
+                                       good.substr(0, good.size() - 26), good + '\0', good + "E"}) {
+        folder.put("v", variant);
+        auto stream = crypto.OpenProtected(folder.text("v"), StreamMode::Read, "pw"_t, Level);
+        EXPECT_EQ(stream->ReadInt32(), 1);
+        EXPECT_TRUE(stream->ReadBlock().empty()) << variant.size() << " of " << good.size();
+    }
+}
+
+TEST(ProtectedStream, FailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    folder.put("target", "old content");
+    const auto before = folder.snapshot();
+    {
+        FileSizeLimit limit(64 * 1024);
+        auto stream = crypto.OpenProtected(folder.text("target"), StreamMode::WriteNew, "pw"_t, Level);
+        ASSERT_TRUE(stream);
+        stream->WriteInt32(1);
+        stream->WriteBlock(PatternBytes(crypto::ChunkSize));
+        EXPECT_FALSE(stream->CloseStream());
+    }
+    EXPECT_EQ(folder.snapshot(), before);
+
+    // A stream dropped without closing leaves nothing either.
+    crypto.OpenProtected(folder.text("other"), StreamMode::WriteNew, "pw"_t, Level)->WriteInt32(1);
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
+} // namespace
+} // namespace yc
