@@ -1,7 +1,10 @@
 #include "usbkey/usb_key_box.h"
 
+#include "fileprot/file_page.h"
 #include "platform/fake/fake_device_info.h"
 #include "platform/fake/fake_runtime.h"
+#include "platform/fake/fake_shell.h"
+#include "platform/posix/posix_data_services.h"
 #include "usbkey/tests/scripted_cipher.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +55,9 @@ protected:
     UsbKeyBoxTest()
     {
         HandlerTable handlers;
+        // The file page's password hint follows every write of the password box.
+        filePage.Install(handlers);
         box.Install(handlers);
-        // The file page's password hint, which the key's writes set off.
-        handlers.On(PasswordBox, Event::ContentChanged, [this] {
-            gui.SetCaption(StatusLine, MailHint);
-            if (gui.Checked(KeyCheckBox))
-                gui.SetCaption(StatusLine, StickChosen);
-        });
         gui.SetHandlers(std::move(handlers));
         gui.LoadStartWindow(forms::MainWindowName);
     }
@@ -66,6 +65,9 @@ protected:
     FakeRuntime gui;
     FakeDeviceInfo devices;
     ScriptedCipher cipher;
+    PosixDataServices data;
+    FakeShell shell;
+    FilePage filePage{gui, data, shell, cipher, "/nonexistent"_t};
     UsbKeyBox box{gui, devices, cipher};
 };
 
