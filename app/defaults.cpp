@@ -1,0 +1,21 @@
+#include "app/settings.h"
+#include "platform/crypto/crypto_params.h"
+
+namespace yc {
+
+Settings defaultSettings()
+{
+    using namespace yc::literals;
+    Settings s;
+    s.vendorHomeUrl = "https://www.yanchuan-soft.cn/"_t;
+    // The panel's page ships inside the program, so it shows offline.
+    s.webPanelUrl = "qrc:///esw/w5a.html"_t;
+    s.initialFolderPassword = "K7305928"_t;
+    s.folderHashIterations = DefaultFolderHashIterations;
+    s.scryptLogN = DefaultScryptParams.logN;
+    s.scryptR = DefaultScryptParams.r;
+    s.scryptP = DefaultScryptParams.p;
+    return s;
+}
+
+} // namespace yc

@@ -1,0 +1,25 @@
+#pragma once
+#include "app/app_services.h"
+#include "app/frame.h"
+#include "fileprot/file_page.h"
+#include "folder/folder_page.h"
+
+namespace yc {
+
+// The handler objects of the program, made from its services. The table that
+// BuildHandlers gives refers to them: it must not outlive this object.
+class Wiring {
+public:
+    explicit Wiring(const AppServices& services);
+    Wiring(const Wiring&) = delete;
+    Wiring& operator=(const Wiring&) = delete;
+
+    HandlerTable BuildHandlers();
+
+private:
+    Frame frame_;
+    FilePage filePage_;
+    FolderPage folderPage_;
+};
+
+} // namespace yc
