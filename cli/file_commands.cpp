@@ -1,0 +1,103 @@
+#include "cli/file_commands.h"
+
+#include "fileprot/protected_file.h"
+#include "platform/crypto/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace yc::cli {
+namespace {
+
+// Room for the tags of the three passes, so they run in the one buffer.
+constexpr std::size_t ChainGrowth = 3 * 16;
+
+enum class ReadResult { Read, Missing, Unreadable };
+
+ReadResult ReadInput(const std::string& path, Bytes& content)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info{};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return ReadResult::Missing;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    content.reserve(size + ChainGrowth);
+    content.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, content.data() + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return done == size ? ReadResult::Read : ReadResult::Unreadable;
+}
+
+Outcome OutcomeOf(ReadOutcome read)
+{
+    switch (read) {
+    case ReadOutcome::NotProtected: return Outcome::NotProtected;
+    case ReadOutcome::WrongPassword: return Outcome::WrongPassword;
+    case ReadOutcome::Tampered: return Outcome::Tampered;
+    case ReadOutcome::Valid: return Outcome::Done;
+    }
+    return Outcome::Tampered;
+}
+
+// Open and the three checks; with Done, the payload.
+Outcome Check(CryptoServices& crypto, const std::string& in, const Text& password, Bytes& payload)
+{
+    std::unique_ptr<ProtectedStream> stream = OpenProtectedFile(crypto, Text::fromUtf8(in), password);
+    if (!stream)
+        return Outcome::CannotOpen;
+    VerifyResult result = VerifyProtectedFile(crypto, std::move(stream), password);
+    payload = std::move(result.payload);
+    return OutcomeOf(result.outcome);
+}
+
+} // namespace
+
+Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password)
+{
+    if (password.empty())
+        return Outcome::EmptyPassword;
+    Bytes content;
+    switch (ReadInput(in, content)) {
+    case ReadResult::Missing: return Outcome::SourceMissing;
+    case ReadResult::Unreadable: return Outcome::SourceUnreadable;
+    case ReadResult::Read: break;
+    }
+    // The source is whole in memory before the output opens, so OUT may name IN.
+    if (!WriteProtectedFile(crypto, Text::fromUtf8(out), password, std::move(content)))
+        return Outcome::EncryptedNotWritten;
+    return Outcome::Done;
+}
+
+Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password)
+{
+    Bytes payload;
+    Outcome checked = Check(crypto, in, password, payload);
+    if (checked != Outcome::Done)
+        return checked;
+    std::optional<Bytes> content = DecryptPayload(crypto, std::move(payload), password);
+    if (!content)
+        return Outcome::Tampered;
+    if (!crypto::WriteFileAtomically(out, *content))
+        return Outcome::DecryptedNotWritten;
+    return Outcome::Done;
+}
+
+Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password)
+{
+    Bytes payload;
+    return Check(crypto, in, password, payload);
+}
+
+} // namespace yc::cli

@@ -1,0 +1,15 @@
+#pragma once
+#include "cli/outcome.h"
+#include "platform/crypto_services.h"
+#include "platform/text.h"
+
+#include <string>
+
+namespace yc::cli {
+
+// The file page's routines without the window: paths in the OS's UTF-8.
+Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password);
+Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password);
+Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password);
+
+} // namespace yc::cli

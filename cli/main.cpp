@@ -1,0 +1,80 @@
+// yanchuan-file: encrypt, decrypt and verify protected files from scripts and
+// the terminal, over the same routines as the desktop program.
+#include "cli/file_commands.h"
+#include "cli/password_input.h"
+#include "platform/crypto/openssl_crypto_services.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace yc::cli;
+
+struct Arguments {
+    std::string command;
+    PasswordRequest password;
+    std::vector<std::string> paths;
+};
+
+bool Parse(const std::vector<std::string>& args, Arguments& parsed)
+{
+    if (args.empty())
+        return false;
+    parsed.command = args[0];
+    bool sourceGiven = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--password-stdin" && !sourceGiven) {
+            parsed.password.source = PasswordSource::StandardInput;
+            sourceGiven = true;
+        } else if (arg == "--password-file" && !sourceGiven && i + 1 < args.size()) {
+            parsed.password.source = PasswordSource::File;
+            parsed.password.file = args[++i];
+            sourceGiven = true;
+        } else if (arg == "--") {
+            parsed.paths.insert(parsed.paths.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        } else if (arg.starts_with("--")) {
+            return false;
+        } else {
+            parsed.paths.push_back(arg);
+        }
+    }
+    parsed.password.confirm = parsed.command == "encrypt";
+    const std::size_t wanted = parsed.command == "verify" ? 1 : 2;
+    return (parsed.command == "encrypt" || parsed.command == "decrypt" || parsed.command == "verify") &&
+           parsed.paths.size() == wanted;
+}
+
+Outcome Run(const Arguments& args)
+{
+    PasswordReply reply = ReadPassword(args.password);
+    if (!reply.password)
+        return Outcome::PasswordUnavailable;
+    if (!reply.confirmed)
+        return Outcome::PasswordsDiffer;
+    yc::OpenSslCryptoServices crypto(yc::DefaultScryptParams, yc::DefaultFolderHashIterations);
+    if (args.command == "encrypt")
+        return EncryptFile(crypto, args.paths[0], args.paths[1], *reply.password);
+    if (args.command == "decrypt")
+        return DecryptFile(crypto, args.paths[0], args.paths[1], *reply.password);
+    return VerifyFile(crypto, args.paths[0], *reply.password);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    Arguments parsed;
+    const Outcome outcome = Parse(args, parsed) ? Run(parsed) : Outcome::Usage;
+    const std::string message = Message(outcome, parsed.command) + "\n";
+    std::fputs(message.c_str(), outcome == Outcome::Done ? stdout : stderr);
+    return ExitCode(outcome);
+}

@@ -1,0 +1,93 @@
+#include "cli/password_input.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string_view>
+
+namespace yc::cli {
+namespace {
+
+// Clears what it holds when dropped: the line is a password in clear.
+struct Line {
+    std::string text;
+    ~Line() { secureWipe(text.data(), text.capacity()); }
+};
+
+// One line from `fd`, without "\n" or "\r\n"; nothing when nothing could be read.
+bool ReadLine(int fd, Line& line)
+{
+    char c = 0;
+    bool any = false;
+    while (true) {
+        ssize_t n = ::read(fd, &c, 1);
+        if (n < 0)
+            return false;
+        if (n == 0 || c == '\n')
+            break;
+        any = true;
+        line.text += c;
+    }
+    if (!line.text.empty() && line.text.back() == '\r')
+        line.text.pop_back();
+    return any || c == '\n';
+}
+
+void Say(int fd, std::string_view text)
+{
+    ssize_t ignored = ::write(fd, text.data(), text.size());
+    (void)ignored;
+}
+
+// Prompts on the terminal itself, so redirected output stays clean, and turns
+// echo off while the line is typed.
+bool AskTerminal(int tty, std::string_view prompt, Line& line)
+{
+    termios saved{};
+    bool restore = ::tcgetattr(tty, &saved) == 0;
+    if (restore) {
+        termios quiet = saved;
+        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        quiet.c_lflag |= ECHONL;
+        ::tcsetattr(tty, TCSAFLUSH, &quiet);
+    }
+    Say(tty, prompt);
+    bool ok = ReadLine(tty, line);
+    if (restore)
+        ::tcsetattr(tty, TCSAFLUSH, &saved);
+    return ok;
+}
+
+} // namespace
+
+PasswordReply ReadPassword(const PasswordRequest& request)
+{
+    PasswordReply reply;
+    Line first;
+    if (request.source == PasswordSource::StandardInput) {
+        if (ReadLine(STDIN_FILENO, first))
+            reply.password = Text::fromUtf8(first.text);
+        return reply;
+    }
+    if (request.source == PasswordSource::File) {
+        int fd = ::open(request.file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && ReadLine(fd, first))
+            reply.password = Text::fromUtf8(first.text);
+        if (fd >= 0)
+            ::close(fd);
+        return reply;
+    }
+    int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0)
+        return reply;
+    Line second;
+    if (AskTerminal(tty, "密码：", first) && (!request.confirm || AskTerminal(tty, "再次输入密码：", second))) {
+        reply.password = Text::fromUtf8(first.text);
+        reply.confirmed = !request.confirm || first.text == second.text;
+    }
+    ::close(tty);
+    return reply;
+}
+
+} // namespace yc::cli

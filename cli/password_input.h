@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/text.h"
+
+#include <optional>
+#include <string>
+
+namespace yc::cli {
+
+enum class PasswordSource { Terminal, StandardInput, File };
+
+struct PasswordRequest {
+    PasswordSource source = PasswordSource::Terminal;
+    std::string file;      // with PasswordSource::File
+    bool confirm = false;  // ask twice (terminal only)
+};
+
+struct PasswordReply {
+    std::optional<Text> password;  // nothing when it could not be read
+    bool confirmed = true;         // false when the two entries differ
+};
+
+// The first line, without its line end, converted from UTF-8 to GB18030.
+PasswordReply ReadPassword(const PasswordRequest& request);
+
+} // namespace yc::cli

@@ -1,0 +1,227 @@
+#include "platform/posix/tests/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace yc {
+namespace {
+
+using testing_support::ScratchFolder;
+
+struct ToolRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Drain(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+int ExitCodeOf(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+[[noreturn]] void Exec(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv{const_cast<char*>(YC_FILE_TOOL)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+// Runs the tool with `input` on standard input and no terminal; `fileSizeLimit`
+// makes its writes fail beyond that many bytes.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input, rlim_t fileSizeLimit = RLIM_INFINITY)
+{
+    int in[2], out[2], err[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
+        return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();  // no controlling terminal: /dev/tty cannot be opened
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            ::close(fd);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        Exec(args);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    ssize_t written = ::write(in[1], input.data(), input.size());
+    (void)written;
+    ::close(in[1]);
+    ToolRun run;
+    run.out = Drain(out[0]);
+    run.err = Drain(err[0]);
+    ::close(out[0]);
+    ::close(err[0]);
+    run.code = ExitCodeOf(pid);
+    return run;
+}
+
+class YanchuanFile : public ::testing::Test {
+protected:
+    std::string path(const std::string& name) const { return (folder.root() / name).string(); }
+    ScratchFolder folder;
+};
+
+TEST_F(YanchuanFile, RoundTripOverEveryPasswordSource)
+{
+    const std::string content(100000, 'x');
+    folder.put("原文.txt", content + "末尾");
+    folder.put("pw", "密码 with spaces\r\n");
+    ToolRun enc = RunTool({"encrypt", "--password-file", path("pw"), path("原文.txt"), path("密文.dat")}, "");
+    EXPECT_EQ(enc.code, 0) << enc.err;
+    EXPECT_EQ(enc.out, "加密：创建加密文件成功！\n");
+    EXPECT_NE(folder.get("密文.dat"), content + "末尾");
+
+    ToolRun verify = RunTool({"verify", "--password-stdin", path("密文.dat")}, "密码 with spaces\n");
+    EXPECT_EQ(verify.code, 0) << verify.err;
+    ToolRun dec = RunTool({"decrypt", "--password-stdin", path("密文.dat"), path("back.txt")}, "密码 with spaces");
+    EXPECT_EQ(dec.code, 0) << dec.err;
+    EXPECT_EQ(dec.out, "解密：创建解密文件成功！\n");
+    EXPECT_EQ(folder.get("back.txt"), content + "末尾");
+}
+
+// A file written by the program (GB18030 password) opens with the same
+// password typed here in UTF-8.
+TEST_F(YanchuanFile, UnicodePasswordMeetsTheProgramsFile)
+{
+    const std::string data = YC_FORMAT_DATA;
+    ToolRun dec = RunTool({"decrypt", "--password-stdin", data + "/valid.ycf", path("out")}, "密码Ab1\n");
+    EXPECT_EQ(dec.code, 0) << dec.err;
+    std::ifstream in(data + "/content.txt", std::ios::binary);
+    EXPECT_EQ(folder.get("out"), std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+struct FailureCase {
+    std::vector<std::string> args;
+    std::string input;
+    int code;
+    std::string message;
+};
+
+TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
+{
+    const std::string data = YC_FORMAT_DATA;
+    folder.put("plain", "plain");
+    const std::vector<FailureCase> cases = {
+        {{"encrypt", "--password-stdin", path("plain"), path("o")}, "\n", 3, "加密：密码不能为空"},
+        {{"encrypt", "--password-stdin", path("none"), path("o")}, "pw\n", 5, "加密：指定文件不存在，未选择任何文件！"},
+        {{"encrypt", "--password-stdin", folder.root().string(), path("o")}, "pw\n", 5,
+         "加密：指定文件不存在，未选择任何文件！"},
+        {{"encrypt", "--password-stdin", path("plain"), path("no/o")}, "pw\n", 7, "加密：创建加密文件失败！"},
+        {{"decrypt", "--password-stdin", path("none"), path("o")}, "pw\n", 8,
+         "解密：打开指定加密文件失败，未选择任何文件！"},
+        {{"decrypt", "--password-stdin", path("plain"), path("o")}, "pw\n", 9, "解密：指定文件不是加密文件！"},
+        {{"decrypt", "--password-stdin", data + "/valid.ycf", path("o")}, "密码ab1\n", 10, "解密：不正确的密码！"},
+        {{"verify", "--password-stdin", data + "/altered_payload.ycf"}, "密码Ab1\n", 11,
+         "解密：文件已经被非法篡改！"},
+        {{"decrypt", "--password-stdin", data + "/valid.ycf", path("no/o")}, "密码Ab1\n", 12,
+         "解密：创建解密文件失败！"},
+        {{"encrypt", "--password-file", path("none"), path("plain"), path("o")}, "", 2, "无法读取密码"},
+        {{"encrypt", path("plain"), path("o")}, "", 2, "无法读取密码"},  // no terminal
+        {{"encrypt", "--password-stdin", path("plain")}, "pw\n", 1, "用法错误，参见 yanchuan-file --help"},
+        {{"encrypt", "--password", "pw", path("plain"), path("o")}, "", 1, "用法错误，参见 yanchuan-file --help"},
+        {{"shred", path("plain")}, "", 1, "用法错误，参见 yanchuan-file --help"},
+    };
+    const auto before = folder.snapshot();
+    for (const FailureCase& c : cases) {
+        ToolRun run = RunTool(c.args, c.input);
+        EXPECT_EQ(run.code, c.code) << c.args[0] << " " << c.args.back();
+        EXPECT_EQ(run.err, c.message + "\n") << c.args[0] << " " << c.args.back();
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(folder.snapshot(), before) << "no failure leaves a file";
+}
+
+TEST_F(YanchuanFile, HelpListsEveryExitCode)
+{
+    ToolRun help = RunTool({"--help"}, "");
+    EXPECT_EQ(help.code, 0);
+    for (const char* line : {"  0   ", "  5   加密：指定文件不存在", "  10  解密：不正确的密码！", "  12  解密：创建解密文件失败！"})
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+}
+
+// OUT naming IN: replaced only by a complete file, so a failed write loses nothing.
+TEST_F(YanchuanFile, InputAsOutputIsReplacedOnlyWhenComplete)
+{
+    const std::string content(3 * 1024 * 1024, 'c');
+    folder.put("doc", content);
+    ToolRun failed = RunTool({"encrypt", "--password-stdin", path("doc"), path("doc")}, "pw\n", 1024 * 1024);
+    EXPECT_EQ(failed.code, 7);
+    EXPECT_EQ(folder.get("doc"), content);
+    EXPECT_EQ(folder.snapshot().size(), 1u);
+
+    ASSERT_EQ(RunTool({"encrypt", "--password-stdin", path("doc"), path("doc")}, "pw\n").code, 0);
+    ASSERT_EQ(RunTool({"decrypt", "--password-stdin", path("doc"), path("doc")}, "pw\n").code, 0);
+    EXPECT_EQ(folder.get("doc"), content);
+}
+
+// On a terminal: asked twice, nothing echoed, two different entries refused.
+TEST_F(YanchuanFile, TerminalAsksTwiceWithoutEcho)
+{
+    folder.put("doc", "text");
+    for (const auto& [second, code] : {std::pair<std::string, int>{"secret", 0}, {"secreT", 4}}) {
+        int master = -1;
+        pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0)
+            Exec({"encrypt", path("doc"), path("out")});
+        ASSERT_GT(pid, 0);
+        std::string seen;
+        auto readUntil = [&](const std::string& what) {
+            char buffer[256];
+            while (seen.find(what) == std::string::npos) {
+                pollfd p{master, POLLIN, 0};
+                if (::poll(&p, 1, 20000) <= 0)
+                    return false;
+                ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n <= 0)
+                    return false;
+                seen.append(buffer, static_cast<std::size_t>(n));
+            }
+            return true;
+        };
+        ASSERT_TRUE(readUntil("密码：")) << seen;
+        ASSERT_EQ(::write(master, "secret\n", 7), 7);
+        ASSERT_TRUE(readUntil("再次输入密码：")) << seen;
+        const std::string line = second + "\n";
+        ASSERT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        readUntil(code == 0 ? "成功" : "不一致");
+        EXPECT_EQ(ExitCodeOf(pid), code) << seen;
+        EXPECT_EQ(seen.find("secre"), std::string::npos) << "echoed: " << seen;
+        ::close(master);
+    }
+}
+
+} // namespace
+} // namespace yc
