@@ -27,16 +27,16 @@ public:
         if (!devices)
             return InvalidDeviceList;
         DeviceList list = nextList_++;
-        lists_.emplace(list, std::move(*devices));
+        lists_.emplace(list, OpenList{deviceClass, std::move(*devices)});
         return list;
     }
 
     bool EnumDeviceInfo(DeviceList list, std::uint32_t index, DeviceRecord& record) override
     {
         auto it = lists_.find(list);
-        if (it == lists_.end() || record.size != sizeof(DeviceRecord) || index >= it->second.size())
+        if (it == lists_.end() || record.size != sizeof(DeviceRecord) || index >= it->second.devices.size())
             return false;
-        record.classGuid = UsbDeviceInterfaceClass;
+        record.classGuid = it->second.deviceClass;
         record.instance = index;
         record.reserved = static_cast<std::uintptr_t>(list);
         return true;
@@ -73,9 +73,9 @@ private:
     {
         auto it = lists_.find(list);
         if (it == lists_.end() || record.size != sizeof(DeviceRecord) ||
-            record.reserved != static_cast<std::uintptr_t>(list) || record.instance >= it->second.size())
+            record.reserved != static_cast<std::uintptr_t>(list) || record.instance >= it->second.devices.size())
             return nullptr;
-        return &it->second[record.instance];
+        return &it->second.devices[record.instance];
     }
 
     static bool copyOut(const std::string& text, std::span<std::uint8_t> buffer, std::uint32_t* requiredSize)
@@ -90,7 +90,11 @@ private:
         return true;
     }
 
-    std::map<DeviceList, std::vector<DeviceEntry>> lists_;
+    struct OpenList {
+        ClassGuid deviceClass;
+        std::vector<DeviceEntry> devices;
+    };
+    std::map<DeviceList, OpenList> lists_;
     DeviceList nextList_ = 1;
 };
 
