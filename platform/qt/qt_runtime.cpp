@@ -209,6 +209,7 @@ void QtRuntime::SetCaption(const ControlRef& c, const Text& value)
         label->setText(displayedCaption(value));
         // Seen at once, even when a long piece of work follows in the same handler.
         label->repaint();
+        QCoreApplication::sendPostedEvents(label->window(), QEvent::UpdateRequest);
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(displayedCaption(value));
     }

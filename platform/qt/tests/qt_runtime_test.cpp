@@ -1,0 +1,228 @@
+#include "platform/qt/qt_runtime.h"
+#include "platform/qt/qt_shell.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/tests/qt_test_environment.h"
+#include "platform/qt/tests/qt_user.h"
+#include "platform/qt/tests/scripted_dialogs.h"
+
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace yc {
+namespace {
+
+using namespace yc::literals;
+using qttest::ScriptedDialogs;
+
+const std::string Main = forms::MainWindowName;
+const ControlRef OpenDialog{Main, "通用对话框1"};
+const ControlRef SaveDialog{Main, "通用对话框2"};
+const ControlRef PasswordBox{Main, "密码编辑框"};
+const ControlRef StatusLine{Main, "状态栏"};
+const ControlRef EncryptButton{Main, "加密"};
+const ControlRef TitleStrip{Main, "标题条"};
+const ControlRef SetPasswordButton{Main, "选择文件夹1"};
+
+class QtRuntimeTest : public ::testing::Test {
+protected:
+    void Start(HandlerTable handlers = {})
+    {
+        gui.SetHandlers(std::move(handlers));
+        gui.LoadStartWindow(Main);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(gui.WindowWidget(Main)));
+    }
+
+    ScriptedDialogs dialogs;
+    QtRuntime gui{dialogs};
+    qttest::QtUser user{gui};
+};
+
+// Every control of a window, as its form lays it out.
+void expectBuiltAsLaidOut(const QtRuntime& gui, const forms::Form& form)
+{
+    QWidget* top = gui.WindowWidget(form.name);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->size(), QSize(form.width, form.height));
+    EXPECT_EQ(top->windowTitle(), QString::fromStdString(form.caption));
+    EXPECT_EQ(bool(top->windowFlags() & Qt::FramelessWindowHint), form.frameless);
+    EXPECT_FALSE(top->windowIcon().isNull());
+    std::map<QWidget*, int> lastStackIndex;
+    for (const forms::Control& c : form.controls) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = gui.ControlWidget({form.name, c.name});
+        if (c.kind == forms::Kind::OpenDialog || c.kind == forms::Kind::SaveDialog) {
+            EXPECT_EQ(w, nullptr);
+            continue;
+        }
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), QRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
+        QWidget* parent = c.parent.empty() ? top : gui.ControlWidget({form.name, c.parent});
+        EXPECT_EQ(w->parentWidget(), parent);
+        EXPECT_EQ(w->isHidden(), !c.visible);
+        EXPECT_EQ(w->isEnabledTo(parent), !c.disabled);
+        // Later controls lie above earlier ones.
+        const int index = static_cast<int>(parent->children().indexOf(w));
+        EXPECT_GT(index, lastStackIndex.contains(parent) ? lastStackIndex[parent] : -1);
+        lastStackIndex[parent] = index;
+        if (auto* label = qobject_cast<QLabel*>(w); label && c.kind == forms::Kind::Label) {
+            EXPECT_EQ(label->text(), displayedCaption(Text::fromUtf8(c.caption)));
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            EXPECT_EQ(edit->echoMode() == QLineEdit::Password, c.kind == forms::Kind::PasswordBox);
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && c.picture.empty()) {
+            EXPECT_EQ(button->text(), QString::fromStdString(c.caption));
+        }
+    }
+}
+
+TEST_F(QtRuntimeTest, EveryWindowIsBuiltAsItsFormLaysItOut)
+{
+    HandlerTable handlers;
+    for (const std::string& modal : {forms::PasswordPromptWindowName, forms::PasswordSetWindowName})
+        handlers.OnWindow(modal, Event::Created, [this, modal] {
+            user.whenShown(modal, [this, modal] {
+                expectBuiltAsLaidOut(gui, *forms::formNamed(modal));
+                gui.Destroy(modal);
+            });
+        });
+    Start(std::move(handlers));
+    expectBuiltAsLaidOut(gui, forms::mainWindow());
+    gui.ShowModal(forms::PasswordPromptWindowName);
+    gui.ShowModal(forms::PasswordSetWindowName);
+    EXPECT_EQ(gui.WindowWidget(forms::PasswordSetWindowName), nullptr);
+}
+
+TEST_F(QtRuntimeTest, AUserEditReplacesTheWrittenBytes)
+{
+    Start();
+    const Text raw = Text::fromBytesOf(std::string("\xff\x80K", 3));
+    gui.SetContent(PasswordBox, raw);
+    ASSERT_EQ(gui.Content(PasswordBox), raw);
+    auto* edit = qobject_cast<QLineEdit*>(user.widget(PasswordBox));
+    ASSERT_TRUE(user.type(PasswordBox, QStringLiteral("新a")));
+    EXPECT_TRUE(edit->text().endsWith(QStringLiteral("新a")));
+    EXPECT_EQ(gui.Content(PasswordBox), fromQString(edit->text()));
+}
+
+TEST_F(QtRuntimeTest, ALabelCaptionIsOnScreenBeforeTheWriteReturns)
+{
+    Start();
+    qttest::QtUser::settle();
+    QWidget* label = user.widget(StatusLine);
+    const auto onScreen = [&] {
+        const QPoint at = label->mapToGlobal(QPoint(0, 0));
+        return label->screen()->grabWindow(0, at.x(), at.y(), label->width(), label->height()).toImage();
+    };
+    const QImage before = onScreen();
+    gui.SetCaption(StatusLine, "加密：正在加密，请稍等..."_t);
+    EXPECT_NE(onScreen(), before);
+    EXPECT_EQ(user.shownText(StatusLine), QStringLiteral("加密：正在加密，请稍等..."));
+}
+
+TEST_F(QtRuntimeTest, FileDialogsShowTheirTitleProposeTheFileNameAndKeepItOnCancel)
+{
+    Start();
+    gui.SetFileName(SaveDialog, "/tmp/已加密文件/a.txt"_t);
+    dialogs.QueueSaveFile(QStringLiteral("/tmp/b 文件.bin"));
+    EXPECT_TRUE(gui.ShowDialog(SaveDialog));
+    EXPECT_EQ(gui.FileName(SaveDialog), "/tmp/b 文件.bin"_t);
+    dialogs.QueueOpenFile(std::nullopt);
+    EXPECT_FALSE(gui.ShowDialog(OpenDialog));
+    EXPECT_EQ(gui.FileName(OpenDialog), ""_t);
+
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[0].kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("请输入欲保存到的文件名："));
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("/tmp/已加密文件/a.txt"));
+    EXPECT_EQ(dialogs.shown()[0].owner, gui.WindowWidget(Main));
+    EXPECT_EQ(dialogs.shown()[1].kind, ScriptedDialogs::Kind::OpenFile);
+    EXPECT_EQ(dialogs.shown()[1].title, QStringLiteral("请输入欲加解密的文件名："));
+}
+
+TEST_F(QtRuntimeTest, MessagesAndTheFolderDialogGoThroughTheSeamOverTheirOwner)
+{
+    Start();
+    gui.ShowMessage("没有找到U盘"_t, MessageStyle::Error);
+    QtShell shell(dialogs);
+    dialogs.QueueFolder(QStringLiteral("/srv/资料"));
+    EXPECT_EQ(shell.BrowseForFolder(gui.NativeHandle(Main), "文件夹浏览"_t), std::optional<Text>("/srv/资料"_t));
+    EXPECT_EQ(shell.BrowseForFolder(gui.NativeHandle(Main), "文件夹浏览"_t), std::nullopt);
+
+    ASSERT_EQ(dialogs.shown().size(), 3u);
+    EXPECT_EQ(dialogs.shown()[0].kind, ScriptedDialogs::Kind::Message);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("没有找到U盘"));
+    EXPECT_EQ(dialogs.shown()[0].owner, gui.WindowWidget(Main));
+    EXPECT_EQ(dialogs.shown()[1].kind, ScriptedDialogs::Kind::Folder);
+    EXPECT_EQ(dialogs.shown()[1].title, QStringLiteral("文件夹浏览"));
+    EXPECT_EQ(dialogs.shown()[1].owner, gui.WindowWidget(Main));
+}
+
+TEST_F(QtRuntimeTest, WindowsBeneathAModalWindowTakeNoInput)
+{
+    int encryptClicks = 0;
+    HandlerTable handlers;
+    handlers.On(EncryptButton, Event::Clicked, [&] { ++encryptClicks; });
+    Start(std::move(handlers));
+    user.whenShown(forms::PasswordPromptWindowName, [&] {
+        user.click(EncryptButton);
+        gui.Destroy(forms::PasswordPromptWindowName);
+    });
+    gui.ShowModal(forms::PasswordPromptWindowName);
+    EXPECT_EQ(encryptClicks, 0);
+    user.click(EncryptButton);
+    EXPECT_EQ(encryptClicks, 1);
+}
+
+TEST_F(QtRuntimeTest, ClosingTheStartWindowAnyWayEndsTheMessageLoop)
+{
+    Start();
+    QTimer::singleShot(0, [&] { gui.WindowWidget(Main)->close(); });
+    gui.RunMessageLoop();
+    EXPECT_EQ(gui.WindowWidget(Main), nullptr);
+}
+
+TEST_F(QtRuntimeTest, BusyWorkRunsOnAnotherThreadAndIsDoneOnReturn)
+{
+    Start();
+    std::thread::id workThread;
+    bool done = false;
+    gui.RunBusy([&] {
+        workThread = std::this_thread::get_id();
+        done = true;
+    });
+    EXPECT_TRUE(done);
+    EXPECT_NE(workThread, std::this_thread::get_id());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtRuntimeTest, DraggingTheTitleStripMovesTheWindow)
+{
+    Start();
+    QWidget* top = gui.WindowWidget(Main);
+    const QPoint before = top->pos();
+    QWidget* strip = user.widget(TitleStrip);
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseMove(strip, QPoint(130, 30));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(130, 30));
+    EXPECT_EQ(top->pos(), before + QPoint(30, 20));
+}
+
+TEST_F(QtRuntimeTest, TheWebPanelLoadsTheAddressWritten)
+{
+    Start();
+    gui.SetUrl({Main, "首页超文本浏览框"}, "about:blank"_t);
+    auto* view = qobject_cast<QWebEngineView*>(user.widget({Main, "首页超文本浏览框"}));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
+    EXPECT_EQ(gui.Url({Main, "首页超文本浏览框"}), "about:blank"_t);
+}
+
+} // namespace
+} // namespace yc
