@@ -2,11 +2,14 @@
 
 #include "fileprot/protected_file.h"
 #include "platform/crypto/atomic_file.h"
+#include "platform/crypto/huge_pages.h"
+#include "platform/crypto/parallel.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace yc::cli {
@@ -17,6 +20,8 @@ constexpr std::size_t ChainGrowth = 3 * 16;
 
 enum class ReadResult { Read, Missing, Unreadable };
 
+// The whole file, read by every core at once (the kernel's copy is most of the
+// cost), into one buffer with room for the chain's tags.
 ReadResult ReadInput(const std::string& path, Bytes& content)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -28,16 +33,24 @@ ReadResult ReadInput(const std::string& path, Bytes& content)
     }
     const auto size = static_cast<std::size_t>(info.st_size);
     content.reserve(size + ChainGrowth);
+    crypto::AdviseHugePages(content.data(), content.capacity());
     content.resize(size);
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd, content.data() + done, size - done);
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
+    constexpr std::size_t Part = 64 * 1024 * 1024;
+    const std::vector<std::size_t> bounds =
+        crypto::SplitBounds(size, size >= Part ? crypto::WorkerCount() : 1, Part);
+    std::vector<char> read(bounds.size() - 1, 1);
+    crypto::RunShares(bounds.size() - 1, [&](std::size_t s) {
+        for (std::size_t at = bounds[s]; at < bounds[s + 1];) {
+            ssize_t n = ::pread(fd, content.data() + at, bounds[s + 1] - at, static_cast<off_t>(at));
+            if (n <= 0) {
+                read[s] = 0;
+                return;
+            }
+            at += static_cast<std::size_t>(n);
+        }
+    });
     ::close(fd);
-    return done == size ? ReadResult::Read : ReadResult::Unreadable;
+    return std::find(read.begin(), read.end(), 0) == read.end() ? ReadResult::Read : ReadResult::Unreadable;
 }
 
 Outcome OutcomeOf(ReadOutcome read)

@@ -15,8 +15,20 @@ using namespace yc::cli;
 struct Arguments {
     std::string command;
     PasswordRequest password;
+    yc::ScryptParams cost = yc::DefaultScryptParams;
     std::vector<std::string> paths;
 };
+
+// "LOGN,R,P", each a small positive number.
+bool ParseCost(const std::string& text, yc::ScryptParams& cost)
+{
+    unsigned logN = 0, r = 0, p = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%2u,%3u,%3u%c", &logN, &r, &p, &tail) != 3 || logN == 0 || r == 0 || p == 0)
+        return false;
+    cost = {logN, r, p};
+    return true;
+}
 
 bool Parse(const std::vector<std::string>& args, Arguments& parsed)
 {
@@ -33,6 +45,9 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed)
             parsed.password.source = PasswordSource::File;
             parsed.password.file = args[++i];
             sourceGiven = true;
+        } else if (arg == "--scrypt-cost" && i + 1 < args.size()) {
+            if (!ParseCost(args[++i], parsed.cost))
+                return false;
         } else if (arg == "--") {
             parsed.paths.insert(parsed.paths.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
@@ -55,7 +70,7 @@ Outcome Run(const Arguments& args)
         return Outcome::PasswordUnavailable;
     if (!reply.confirmed)
         return Outcome::PasswordsDiffer;
-    yc::OpenSslCryptoServices crypto(yc::DefaultScryptParams, yc::DefaultFolderHashIterations);
+    yc::OpenSslCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
     if (args.command == "encrypt")
         return EncryptFile(crypto, args.paths[0], args.paths[1], *reply.password);
     if (args.command == "decrypt")

@@ -66,6 +66,8 @@ std::string HelpText()
         "or read as the first line of FILE or of standard input; never as an argument.\n"
         "It is taken as UTF-8 and used as GB18030, as the desktop program does.\n"
         "OUT may name IN: IN is read whole first and replaced only by a complete file.\n"
+        "--scrypt-cost LOGN,R,P sets the key derivation cost when encrypting\n"
+        "(default 18,8,1, as the desktop program); readers take it from the file.\n"
         "\n"
         "Exit codes:\n";
     for (const OutcomeRow& row : Rows) {

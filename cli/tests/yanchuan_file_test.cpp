@@ -153,6 +153,10 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
         {{"encrypt", "--password-stdin", path("plain")}, "pw\n", 1, "用法错误，参见 yanchuan-file --help"},
         {{"encrypt", "--password", "pw", path("plain"), path("o")}, "", 1, "用法错误，参见 yanchuan-file --help"},
         {{"shred", path("plain")}, "", 1, "用法错误，参见 yanchuan-file --help"},
+        {{"encrypt", "--scrypt-cost", "18,8", "--password-stdin", path("plain"), path("o")}, "pw\n", 1,
+         "用法错误，参见 yanchuan-file --help"},
+        {{"encrypt", "--scrypt-cost", "40,8,1", "--password-stdin", path("plain"), path("o")}, "pw\n", 7,
+         "加密：创建加密文件失败！"},
     };
     const auto before = folder.snapshot();
     for (const FailureCase& c : cases) {
@@ -177,12 +181,14 @@ TEST_F(YanchuanFile, InputAsOutputIsReplacedOnlyWhenComplete)
 {
     const std::string content(3 * 1024 * 1024, 'c');
     folder.put("doc", content);
-    ToolRun failed = RunTool({"encrypt", "--password-stdin", path("doc"), path("doc")}, "pw\n", 1024 * 1024);
+    ToolRun failed = RunTool({"encrypt", "--scrypt-cost", "1,1,1", "--password-stdin", path("doc"), path("doc")},
+                             "pw\n", 1024 * 1024);
     EXPECT_EQ(failed.code, 7);
     EXPECT_EQ(folder.get("doc"), content);
     EXPECT_EQ(folder.snapshot().size(), 1u);
 
-    ASSERT_EQ(RunTool({"encrypt", "--password-stdin", path("doc"), path("doc")}, "pw\n").code, 0);
+    ASSERT_EQ(RunTool({"encrypt", "--scrypt-cost", "1,1,1", "--password-stdin", path("doc"), path("doc")}, "pw\n").code,
+              0);
     ASSERT_EQ(RunTool({"decrypt", "--password-stdin", path("doc"), path("doc")}, "pw\n").code, 0);
     EXPECT_EQ(folder.get("doc"), content);
 }
@@ -195,7 +201,7 @@ TEST_F(YanchuanFile, TerminalAsksTwiceWithoutEcho)
         int master = -1;
         pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
         if (pid == 0)
-            Exec({"encrypt", path("doc"), path("out")});
+            Exec({"encrypt", "--scrypt-cost", "1,1,1", path("doc"), path("out")});
         ASSERT_GT(pid, 0);
         std::string seen;
         auto readUntil = [&](const std::string& what) {

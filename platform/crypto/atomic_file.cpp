@@ -43,12 +43,24 @@ AtomicFile::~AtomicFile()
 
 bool AtomicFile::Write(ByteView data)
 {
+    return WriteAt(Reserve(data.size()), data);
+}
+
+std::uint64_t AtomicFile::Reserve(std::uint64_t size)
+{
+    std::uint64_t offset = size_;
+    size_ += size;
+    return offset;
+}
+
+bool AtomicFile::WriteAt(std::uint64_t offset, ByteView data)
+{
     if (fd_ < 0 || failed_)
         return false;
     const std::uint8_t* at = data.data();
     std::size_t left = data.size();
     while (left > 0) {
-        ssize_t written = ::write(fd_, at, left);
+        ssize_t written = ::pwrite(fd_, at, left, static_cast<off_t>(offset));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -56,6 +68,7 @@ bool AtomicFile::Write(ByteView data)
             return false;
         }
         at += written;
+        offset += static_cast<std::uint64_t>(written);
         left -= static_cast<std::size_t>(written);
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/crypto/primitives.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace yc::crypto {
@@ -17,8 +19,12 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
-    // False once any write has failed; later writes do nothing.
+    // Appends. False once any write has failed; later writes do nothing.
     bool Write(ByteView data);
+    // Sets aside the next `size` bytes for WriteAt and gives their offset.
+    std::uint64_t Reserve(std::uint64_t size);
+    // Fills part of a reserved range; several threads may each fill their own.
+    bool WriteAt(std::uint64_t offset, ByteView data);
     // True only when the complete file is in place at the target.
     bool Commit();
 
@@ -28,7 +34,8 @@ private:
     std::string target_;
     std::string temp_;
     int fd_ = -1;
-    bool failed_ = false;
+    std::uint64_t size_ = 0;
+    std::atomic<bool> failed_ = false;
 };
 
 // The whole of `data` at `target` through an AtomicFile.

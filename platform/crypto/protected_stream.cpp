@@ -1,6 +1,8 @@
 #include "platform/crypto/protected_stream.h"
 
 #include "platform/crypto/atomic_file.h"
+#include "platform/crypto/huge_pages.h"
+#include "platform/crypto/parallel.h"
 #include "platform/crypto/secret.h"
 
 #include <openssl/crypto.h>
@@ -85,6 +87,17 @@ std::vector<std::uint8_t> AadOf(std::uint8_t kind, std::uint32_t item, std::uint
     return aad;
 }
 
+// Chunks of an item lie back to back, each followed by its tag; threads each
+// take a run of them.
+constexpr std::uint64_t ChunkStride = ChunkSize + TagSize;
+constexpr std::size_t ThreadedFrom = 4 * ChunkSize;
+
+std::vector<std::size_t> ChunkShares(std::uint64_t length)
+{
+    const std::size_t chunks = static_cast<std::size_t>(ChunkCount(length));
+    return SplitBounds(chunks, length >= ThreadedFrom ? WorkerCount() : 1, 1);
+}
+
 struct StreamKeys {
     Secret<64> material;
     const std::uint8_t* headerKey() const { return material.data(); }
@@ -125,7 +138,7 @@ public:
         std::vector<std::uint8_t> header = HeaderBody(level, params, salt);
         Digest32 mac = HmacSha256(ByteView(keys.headerKey(), 32), header);
         header.insert(header.end(), mac.begin(), mac.end());
-        gcm_ = std::make_unique<Aes256Gcm>(keys.itemKey());
+        std::copy_n(keys.itemKey(), itemKey_.size(), itemKey_.data());
         file_.Write(header);
         return true;
     }
@@ -168,29 +181,32 @@ private:
         putLE(head, data.size(), 8);
         file_.Write(head);
         const std::uint64_t chunks = ChunkCount(data.size());
-        if (chunk_.empty())
-            chunk_.resize(std::min<std::size_t>(ChunkSize, data.size()) + TagSize);
-        for (std::uint64_t c = 0; c < chunks; ++c) {
-            std::size_t at = static_cast<std::size_t>(c * ChunkSize);
-            std::size_t length = std::min(ChunkSize, data.size() - at);
-            if (chunk_.size() < length + TagSize)
-                chunk_.resize(length + TagSize);
-            std::memcpy(chunk_.data(), data.data() + at, length);
-            auto nonce = NonceOf(item_, c);
-            auto aad = AadOf(kind, item_, c, c + 1 == chunks, data.size(), integers_);
-            if (!gcm_->Seal(nonce.data(), aad, chunk_.data(), length, chunk_.data() + length))
-                failed_ = true;
-            if (!failed_)
-                file_.Write(ByteView(chunk_.data(), length + TagSize));
-        }
+        const std::uint64_t base = file_.Reserve(data.size() + chunks * TagSize);
+        const std::vector<std::size_t> bounds = ChunkShares(data.size());
+        std::vector<char> sealed(bounds.size() - 1, 1);
+        RunShares(bounds.size() - 1, [&](std::size_t s) {
+            Aes256Gcm gcm(itemKey_.data());
+            Bytes chunk(std::min<std::size_t>(ChunkSize, data.size()) + TagSize);
+            for (std::size_t c = bounds[s]; c < bounds[s + 1]; ++c) {
+                const std::size_t at = c * ChunkSize;
+                const std::size_t length = std::min(ChunkSize, data.size() - at);
+                std::memcpy(chunk.data(), data.data() + at, length);
+                auto nonce = NonceOf(item_, c);
+                auto aad = AadOf(kind, item_, c, c + 1 == chunks, data.size(), integers_);
+                if (!gcm.Seal(nonce.data(), aad, chunk.data(), length, chunk.data() + length) ||
+                    !file_.WriteAt(base + c * ChunkStride, ByteView(chunk.data(), length + TagSize)))
+                    sealed[s] = 0;
+            }
+        });
+        if (std::find(sealed.begin(), sealed.end(), 0) != sealed.end())
+            failed_ = true;
         integers_.clear();
         ++item_;
     }
 
     AtomicFile file_;
-    std::unique_ptr<Aes256Gcm> gcm_;
+    Secret<32> itemKey_;
     std::vector<std::uint8_t> integers_;
-    Bytes chunk_;
     std::uint32_t item_ = 0;
     bool failed_ = false;
     bool closed_ = false;
@@ -275,7 +291,7 @@ private:
             ok = CRYPTO_memcmp(mac.data(), header_.data() + HeaderBodySize, mac.size()) == 0;
         }
         if (ok)
-            gcm_ = std::make_unique<Aes256Gcm>(keys.itemKey());
+            std::copy_n(keys.itemKey(), itemKey_.size(), itemKey_.data());
         state_ = ok ? State::Authentic : State::Unauthentic;
     }
 
@@ -316,19 +332,43 @@ private:
         return out;
     }
 
+    // Reads and opens every chunk of the item at the current position into `out`,
+    // and moves past them.
     bool OpenChunks(std::uint8_t kind, Bytes& out)
     {
+        const std::uint64_t base = Position();
         const std::uint64_t chunks = ChunkCount(out.size());
-        std::array<std::uint8_t, TagSize> tag{};
-        for (std::uint64_t c = 0; c < chunks; ++c) {
-            std::size_t at = static_cast<std::size_t>(c * ChunkSize);
-            std::size_t length = std::min(ChunkSize, out.size() - at);
-            if (!ReadExactly(out.data() + at, length) || !ReadExactly(tag.data(), TagSize))
+        const int fd = fileno(file_.get());
+        AdviseHugePages(out.data(), out.size());
+        const std::vector<std::size_t> bounds = ChunkShares(out.size());
+        std::vector<char> opened(bounds.size() - 1, 1);
+        RunShares(bounds.size() - 1, [&](std::size_t s) {
+            Aes256Gcm gcm(itemKey_.data());
+            std::array<std::uint8_t, TagSize> tag{};
+            for (std::size_t c = bounds[s]; c < bounds[s + 1] && opened[s]; ++c) {
+                const std::size_t at = c * ChunkSize;
+                const std::size_t length = std::min(ChunkSize, out.size() - at);
+                const off_t offset = static_cast<off_t>(base + c * ChunkStride);
+                auto nonce = NonceOf(item_, c);
+                auto aad = AadOf(kind, item_, c, c + 1 == chunks, out.size(), integers_);
+                opened[s] = ReadAt(fd, out.data() + at, length, offset) &&
+                            ReadAt(fd, tag.data(), TagSize, offset + static_cast<off_t>(length)) &&
+                            gcm.Open(nonce.data(), aad, out.data() + at, length, tag.data());
+            }
+        });
+        return std::find(opened.begin(), opened.end(), 0) == opened.end() &&
+               fseeko(file_.get(), static_cast<off_t>(base + out.size() + chunks * TagSize), SEEK_SET) == 0;
+    }
+
+    static bool ReadAt(int fd, std::uint8_t* out, std::size_t size, off_t offset)
+    {
+        while (size > 0) {
+            ssize_t n = ::pread(fd, out, size, offset);
+            if (n <= 0)
                 return false;
-            auto nonce = NonceOf(item_, c);
-            auto aad = AadOf(kind, item_, c, c + 1 == chunks, out.size(), integers_);
-            if (!gcm_->Open(nonce.data(), aad, out.data() + at, length, tag.data()))
-                return false;
+            out += n;
+            offset += n;
+            size -= static_cast<std::size_t>(n);
         }
         return true;
     }
@@ -353,7 +393,7 @@ private:
             auto nonce = NonceOf(item_, 0);
             auto aad = AadOf(KindEnd, item_, 0, true, 0, {});
             std::uint8_t none = 0;
-            sound = gcm_->Open(nonce.data(), aad, &none, 0, end.data() + ItemHeadSize);
+            sound = Aes256Gcm(itemKey_.data()).Open(nonce.data(), aad, &none, 0, end.data() + ItemHeadSize);
         }
         return fseeko(file_.get(), static_cast<off_t>(start), SEEK_SET) == 0 && sound;
     }
@@ -365,7 +405,7 @@ private:
     ScryptParams params_;
     std::array<std::uint8_t, SaltSize> salt_{};
     std::array<std::uint8_t, HeaderSize> header_{};
-    std::unique_ptr<Aes256Gcm> gcm_;
+    Secret<32> itemKey_;
     std::vector<std::uint8_t> integers_;
     std::uint32_t item_ = 0;
 };

@@ -38,7 +38,7 @@ TEST(ProtectedStream, ItemsReadBackInOrderAcrossChunkSizes)
     ScratchFolder folder;
     OpenSslCryptoServices crypto = Services();
     const std::size_t chunk = crypto::ChunkSize;
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, chunk - 1, chunk, chunk + 1, 2 * chunk + 3}) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, chunk - 1, chunk, chunk + 1, 2 * chunk + 3, 9 * chunk + 5}) {
         const Bytes block = PatternBytes(size, 5);
         WriteSample(crypto, folder.text("s"), "pw"_t, block);
         auto stream = crypto.OpenProtected(folder.text("s"), StreamMode::Read, "pw"_t, Level);
