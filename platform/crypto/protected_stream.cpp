@@ -16,6 +16,7 @@
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -126,34 +127,45 @@ std::vector<std::uint8_t> HeaderBody(int level, const ScryptParams& params, Byte
 class StreamWriter : public ProtectedStream {
 public:
     explicit StreamWriter(const std::string& path) : file_(path) {}
+    ~StreamWriter() override
+    {
+        if (derivation_.joinable())
+            derivation_.join();
+    }
 
+    // scrypt runs on a thread of its own beside the caller's work (the cipher
+    // passes come between the first items and the payload); small items wait in
+    // memory until the key is there.
     bool Start(ByteView password, int level, const ScryptParams& params)
     {
-        std::array<std::uint8_t, SaltSize> salt{};
-        if (!file_.IsOpen() || RAND_bytes(salt.data(), SaltSize) != 1)
+        if (!file_.IsOpen() || RAND_bytes(salt_.data(), SaltSize) != 1)
             return false;
-        StreamKeys keys;
-        if (!DeriveStreamKeys(password, salt, params, keys))
-            return false;
-        std::vector<std::uint8_t> header = HeaderBody(level, params, salt);
-        Digest32 mac = HmacSha256(ByteView(keys.headerKey(), 32), header);
-        header.insert(header.end(), mac.begin(), mac.end());
-        std::copy_n(keys.itemKey(), itemKey_.size(), itemKey_.data());
-        file_.Write(header);
+        header_ = HeaderBody(level, params, salt_);
+        password_.assign(password.begin(), password.end());
+        derivation_ = std::thread([this, params] {
+            derived_ = DeriveStreamKeys(password_, salt_, params, keys_);
+            OPENSSL_cleanse(password_.data(), password_.size());
+        });
         return true;
     }
 
     void WriteInt32(std::int32_t value) override
     {
-        std::vector<std::uint8_t> record{KindInteger};
-        putLE(record, static_cast<std::uint32_t>(value), 4);
-        integers_.insert(integers_.end(), record.begin(), record.end());
-        file_.Write(record);
+        Bytes record{KindInteger};
+        for (int i = 0; i < 4; ++i)
+            record.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+        if (!keyed_ && waiting_.size() < MaxWaiting)
+            waiting_.emplace_back(KindInteger, std::move(record));
+        else
+            WriteInteger(record);
     }
     void WriteText(const Text& text) override
     {
         const std::string& bytes = text.bytes();
-        WriteItem(KindText, ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        if (!keyed_ && waiting_.size() < MaxWaiting && bytes.size() <= MaxWaitingText)
+            waiting_.emplace_back(KindText, Bytes(bytes.begin(), bytes.end()));
+        else
+            WriteItem(KindText, ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     }
     void WriteBlock(const Bytes& block) override { WriteItem(KindBlock, block); }
 
@@ -173,10 +185,43 @@ public:
     }
 
 private:
+    static constexpr std::size_t MaxWaiting = 64;
+    static constexpr std::size_t MaxWaitingText = 64 * 1024;
+
+    // Waits for the key, writes the header and the items that waited for it.
+    void AwaitKey()
+    {
+        if (keyed_)
+            return;
+        keyed_ = true;
+        derivation_.join();
+        if (!derived_)
+            failed_ = true;
+        Digest32 mac = HmacSha256(ByteView(keys_.headerKey(), 32), header_);
+        header_.insert(header_.end(), mac.begin(), mac.end());
+        file_.Write(header_);
+        std::copy_n(keys_.itemKey(), itemKey_.size(), itemKey_.data());
+        for (const auto& [kind, data] : waiting_) {
+            if (kind == KindInteger)
+                WriteInteger(data);
+            else
+                WriteItem(kind, data);
+        }
+        waiting_.clear();
+    }
+
+    void WriteInteger(ByteView record)
+    {
+        AwaitKey();
+        integers_.insert(integers_.end(), record.begin(), record.end());
+        file_.Write(record);
+    }
+
     void WriteItem(std::uint8_t kind, ByteView data)
     {
         if (closed_)
             return;
+        AwaitKey();
         std::vector<std::uint8_t> head{kind};
         putLE(head, data.size(), 8);
         file_.Write(head);
@@ -205,6 +250,14 @@ private:
     }
 
     AtomicFile file_;
+    std::array<std::uint8_t, SaltSize> salt_{};
+    std::vector<std::uint8_t> header_;
+    Bytes password_;
+    StreamKeys keys_;
+    bool derived_ = false;
+    std::thread derivation_;
+    bool keyed_ = false;
+    std::vector<std::pair<std::uint8_t, Bytes>> waiting_;
     Secret<32> itemKey_;
     std::vector<std::uint8_t> integers_;
     std::uint32_t item_ = 0;
