@@ -1,0 +1,56 @@
+#include "forms/form.h"
+#include "platform/qt/tests/qt_test_environment.h"
+
+#include <QProcess>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace yc {
+namespace {
+
+// xdotool's answer, or nothing when it failed.
+std::optional<QString> xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+TEST(Program, TheCloseButtonEndsTheProcess)
+{
+    QProcess program;
+    program.start(QStringLiteral(YC_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"),
+                                 QStringLiteral("^砚川加密$")});
+    ASSERT_TRUE(window.has_value());
+    const auto geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window->split('\n').first()});
+    ASSERT_TRUE(geometry.has_value());
+    int left = 0, top = 0;
+    for (const QString& line : geometry->split('\n')) {
+        if (line.startsWith(QStringLiteral("X=")))
+            left = line.mid(2).toInt();
+        if (line.startsWith(QStringLiteral("Y=")))
+            top = line.mid(2).toInt();
+    }
+    const forms::Control* close = forms::mainWindow().find("启动窗口关闭按钮");
+    ASSERT_NE(close, nullptr);
+    const int x = left + close->rect.left + close->rect.width / 2;
+    const int y = top + close->rect.top + close->rect.height / 2;
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+
+    EXPECT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    if (program.state() != QProcess::NotRunning)
+        program.kill();
+}
+
+} // namespace
+} // namespace yc
