@@ -3,6 +3,7 @@
 #include "app/frame.h"
 #include "fileprot/file_page.h"
 #include "folder/folder_page.h"
+#include "usbkey/usb_key_box.h"
 
 namespace yc {
 
@@ -19,6 +20,7 @@ public:
 private:
     Frame frame_;
     FilePage filePage_;
+    UsbKeyBox usbKeyBox_;
     FolderPage folderPage_;
 };
 
