@@ -70,15 +70,6 @@ std::uint64_t ScryptMemory(const ScryptParams& params)
     return 128ull * params.r * n + 128ull * params.r * params.p + 256ull * params.r + 65536;
 }
 
-bool Scrypt(ByteView password, ByteView salt, const ScryptParams& params, std::span<std::uint8_t> out)
-{
-    if (params.logN == 0 || params.logN >= 63)
-        return false;
-    std::uint64_t n = std::uint64_t{1} << params.logN;
-    return EVP_PBE_scrypt(reinterpret_cast<const char*>(password.data()), password.size(), salt.data(), salt.size(),
-                          n, params.r, params.p, ScryptMemory(params), out.data(), out.size()) == 1;
-}
-
 bool Pbkdf2Sha256(ByteView password, ByteView salt, std::uint32_t iterations, std::span<std::uint8_t> out)
 {
     if (iterations == 0 || iterations > static_cast<std::uint32_t>(INT_MAX))

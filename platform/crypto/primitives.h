@@ -31,6 +31,8 @@ Digest32 HmacSha256(ByteView key, ByteView data);
 bool Hkdf(ByteView ikm, ByteView salt, ByteView info, std::span<std::uint8_t> out);
 // Bytes of memory scrypt needs for these parameters.
 std::uint64_t ScryptMemory(const ScryptParams& params);
+// scrypt (RFC 7914) over PBKDF2-HMAC-SHA256 from OpenSSL; its large table sits on
+// huge pages, which on this machine saves more time than the mixing itself takes.
 bool Scrypt(ByteView password, ByteView salt, const ScryptParams& params, std::span<std::uint8_t> out);
 bool Pbkdf2Sha256(ByteView password, ByteView salt, std::uint32_t iterations, std::span<std::uint8_t> out);
 Block16 Aes256EncryptBlock(const std::uint8_t* key, const Block16& block);

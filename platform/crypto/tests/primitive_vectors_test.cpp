@@ -85,6 +85,9 @@ TEST(PrimitiveVectors, OurWrappersGiveThePublishedResults)
         {"RFC 7914 scrypt 2", [] { return ScryptHex("password", "NaCl", {10, 8, 16}, 64); },
          "fdbabe1c9d3472007856e7190d01e9fe7c6ad7cbc8237830e77376634b373162"
          "2eaf30d92e22a3886ff109279d9830dac727afb94a83ee6d8360cbdfa2cc0640"},
+        {"RFC 7914 scrypt 3", [] { return ScryptHex("pleaseletmein", "SodiumChloride", {14, 8, 1}, 64); },
+         "7023bdcb3afd7348461c06cd81fd38ebfda8fbba904f8e3ea9b543f6545da1f2"
+         "d5432955613f0fcf62d49705242a9af9e61e85dc0d651e40dfcf017b45575887"},
         {"RFC 5869 case 1",
          [] {
              return HkdfHex(Repeat(0x0b, 22), FromHex("000102030405060708090a0b0c"),

@@ -1,0 +1,100 @@
+#include "platform/bytes.h"
+#include "platform/crypto/huge_pages.h"
+#include "platform/crypto/primitives.h"
+
+#include <cstring>
+
+namespace yc::crypto {
+namespace {
+
+constexpr std::uint32_t Rotate(std::uint32_t a, int b) { return a << b | a >> (32 - b); }
+
+void Salsa20_8(std::uint32_t block[16])
+{
+    std::uint32_t x[16];
+    std::memcpy(x, block, sizeof x);
+    for (int round = 0; round < 8; round += 2) {
+        x[4] ^= Rotate(x[0] + x[12], 7);   x[8] ^= Rotate(x[4] + x[0], 9);
+        x[12] ^= Rotate(x[8] + x[4], 13);  x[0] ^= Rotate(x[12] + x[8], 18);
+        x[9] ^= Rotate(x[5] + x[1], 7);    x[13] ^= Rotate(x[9] + x[5], 9);
+        x[1] ^= Rotate(x[13] + x[9], 13);  x[5] ^= Rotate(x[1] + x[13], 18);
+        x[14] ^= Rotate(x[10] + x[6], 7);  x[2] ^= Rotate(x[14] + x[10], 9);
+        x[6] ^= Rotate(x[2] + x[14], 13);  x[10] ^= Rotate(x[6] + x[2], 18);
+        x[3] ^= Rotate(x[15] + x[11], 7);  x[7] ^= Rotate(x[3] + x[15], 9);
+        x[11] ^= Rotate(x[7] + x[3], 13);  x[15] ^= Rotate(x[11] + x[7], 18);
+        x[1] ^= Rotate(x[0] + x[3], 7);    x[2] ^= Rotate(x[1] + x[0], 9);
+        x[3] ^= Rotate(x[2] + x[1], 13);   x[0] ^= Rotate(x[3] + x[2], 18);
+        x[6] ^= Rotate(x[5] + x[4], 7);    x[7] ^= Rotate(x[6] + x[5], 9);
+        x[4] ^= Rotate(x[7] + x[6], 13);   x[5] ^= Rotate(x[4] + x[7], 18);
+        x[11] ^= Rotate(x[10] + x[9], 7);  x[8] ^= Rotate(x[11] + x[10], 9);
+        x[9] ^= Rotate(x[8] + x[11], 13);  x[10] ^= Rotate(x[9] + x[8], 18);
+        x[12] ^= Rotate(x[15] + x[14], 7); x[13] ^= Rotate(x[12] + x[15], 9);
+        x[14] ^= Rotate(x[13] + x[12], 13); x[15] ^= Rotate(x[14] + x[13], 18);
+    }
+    for (int i = 0; i < 16; ++i)
+        block[i] += x[i];
+    std::memset(x, 0, sizeof x);
+}
+
+// BlockMix of 2r 64-byte blocks from `in` into `out`.
+void BlockMix(const std::uint32_t* in, std::uint32_t* out, std::uint32_t r)
+{
+    std::uint32_t x[16];
+    std::memcpy(x, in + (2 * r - 1) * 16, sizeof x);
+    for (std::uint32_t i = 0; i < 2 * r; ++i) {
+        for (int k = 0; k < 16; ++k)
+            x[k] ^= in[i * 16 + k];
+        Salsa20_8(x);
+        // Even blocks go to the first half, odd ones to the second.
+        std::memcpy(out + ((i / 2) + (i % 2) * r) * 16, x, sizeof x);
+    }
+}
+
+void RoMix(std::uint8_t* block, std::uint64_t n, std::uint32_t r, std::uint32_t* table, std::uint32_t* x,
+           std::uint32_t* y)
+{
+    const std::size_t words = 32 * r;
+    for (std::size_t k = 0; k < words; ++k)
+        x[k] = static_cast<std::uint32_t>(block[4 * k]) | static_cast<std::uint32_t>(block[4 * k + 1]) << 8 |
+               static_cast<std::uint32_t>(block[4 * k + 2]) << 16 | static_cast<std::uint32_t>(block[4 * k + 3]) << 24;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        std::memcpy(table + i * words, x, words * 4);
+        BlockMix(x, y, r);
+        std::memcpy(x, y, words * 4);
+    }
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const std::uint64_t j = x[(2 * r - 1) * 16] & (n - 1);
+        for (std::size_t k = 0; k < words; ++k)
+            x[k] ^= table[j * words + k];
+        BlockMix(x, y, r);
+        std::memcpy(x, y, words * 4);
+    }
+    for (std::size_t k = 0; k < words; ++k)
+        for (int b = 0; b < 4; ++b)
+            block[4 * k + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(x[k] >> (8 * b));
+}
+
+} // namespace
+
+bool Scrypt(ByteView password, ByteView salt, const ScryptParams& params, std::span<std::uint8_t> out)
+{
+    if (params.logN == 0 || params.logN > 31 || params.r == 0 || params.p == 0 ||
+        std::uint64_t{params.r} * params.p >= (1u << 30))
+        return false;
+    const std::uint64_t n = std::uint64_t{1} << params.logN;
+    const std::size_t blockSize = 128 * static_cast<std::size_t>(params.r);
+    Bytes blocks(blockSize * params.p);
+    if (!Pbkdf2Sha256(password, salt, 1, blocks))
+        return false;
+    // The table is the memory-hard part: 128 r N bytes, filled once, read at random.
+    Bytes table(static_cast<std::size_t>(n) * blockSize);
+    AdviseHugePages(table.data(), table.size());
+    Bytes scratch(2 * blockSize);
+    auto* x = reinterpret_cast<std::uint32_t*>(scratch.data());
+    for (std::uint32_t i = 0; i < params.p; ++i)
+        RoMix(blocks.data() + i * blockSize, n, params.r, reinterpret_cast<std::uint32_t*>(table.data()), x,
+              x + blockSize / 4);
+    return Pbkdf2Sha256(password, blocks, 1, out);
+}
+
+} // namespace yc::crypto
