@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -20,11 +21,29 @@ int InputFile()
     return fd;
 }
 
+// A header may ask for up to four times the delivered scrypt work, which the
+// reader grants (its bound has a unit test); under the sanitizers that takes
+// longer than a fuzz unit may, so such inputs are passed over here.
+bool AsksCostlyKeyDerivation(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t LogNAt = 13, RAt = 14, PAt = 18;
+    constexpr std::uint8_t Signature[] = {0x89, 'Y', 'C', 'P', 'S', '\r', '\n', 0x1A};
+    if (size < PAt + 4 || std::memcmp(data, Signature, sizeof Signature) != 0)
+        return false;
+    auto word = [data](std::size_t at) {
+        return std::uint32_t{data[at]} | std::uint32_t{data[at + 1]} << 8 | std::uint32_t{data[at + 2]} << 16 |
+               std::uint32_t{data[at + 3]} << 24;
+    };
+    return data[LogNAt] > 10 || word(RAt) > 8 || word(PAt) > 2;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace yc::literals;
+    if (AsksCostlyKeyDerivation(data, size))
+        return 0;
     const int fd = InputFile();
     if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
         return 0;
