@@ -1,7 +1,7 @@
 #include "cli/file_commands.h"
 
 #include "fileprot/protected_file.h"
-#include "platform/crypto/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/crypto/huge_pages.h"
 #include "platform/crypto/parallel.h"
 
@@ -102,7 +102,7 @@ Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::st
     std::optional<Bytes> content = DecryptPayload(crypto, std::move(payload), password);
     if (!content)
         return Outcome::Tampered;
-    if (!crypto::WriteFileAtomically(out, *content))
+    if (!WriteFileAtomically(out, *content))
         return Outcome::DecryptedNotWritten;
     return Outcome::Done;
 }

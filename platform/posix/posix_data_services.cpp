@@ -3,6 +3,7 @@
 #include "platform/path.h"
 #include "platform/posix/hidden_list.h"
 #include "platform/posix/ini_profile.h"
+#include "platform/atomic_file.h"
 #include "platform/posix/whole_file.h"
 
 #include <fcntl.h>
@@ -55,7 +56,7 @@ bool PosixDataServices::WriteSetting(const Text& file, const Text& section, cons
     if (!content)
         return false;
     std::string updated = withProfileValue(asChars(*content), section.bytes(), key.bytes(), value.bytes());
-    return writeWholeFileAtomically(path, asBytes(updated));
+    return WriteFileAtomically(path, asBytes(updated));
 }
 
 bool PosixDataServices::RenamePath(const Text& from, const Text& to)
@@ -84,7 +85,7 @@ std::optional<Bytes> PosixDataServices::ReadWholeFile(const Text& path)
 
 bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data)
 {
-    return writeWholeFileAtomically(osPath(path), data);
+    return WriteFileAtomically(osPath(path), data);
 }
 
 bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
@@ -101,7 +102,7 @@ bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
     // Nothing to change (also no list to create when a name is taken off).
     if (updated == asChars(*content))
         return true;
-    return writeWholeFileAtomically(listPath, asBytes(updated));
+    return WriteFileAtomically(listPath, asBytes(updated));
 }
 
 } // namespace yc

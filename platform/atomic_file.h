@@ -1,18 +1,18 @@
 #pragma once
-#include "platform/crypto/primitives.h"
-
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
-namespace yc::crypto {
+namespace yc {
 
 // A file that appears at its target only when complete: written to a temporary
 // file in the target's folder, synced, then renamed over the target. On any
 // failure, or when dropped uncommitted, the target is as it was and the
-// temporary file is gone.
+// temporary file is gone. A replaced file keeps its permission bits.
 class AtomicFile {
 public:
+    // `target` is an OS path.
     explicit AtomicFile(std::string target);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -20,11 +20,11 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     // Appends. False once any write has failed; later writes do nothing.
-    bool Write(ByteView data);
+    bool Write(std::span<const std::uint8_t> data);
     // Sets aside the next `size` bytes for WriteAt and gives their offset.
     std::uint64_t Reserve(std::uint64_t size);
     // Fills part of a reserved range; several threads may each fill their own.
-    bool WriteAt(std::uint64_t offset, ByteView data);
+    bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data);
     // True only when the complete file is in place at the target.
     bool Commit();
 
@@ -38,7 +38,7 @@ private:
     std::atomic<bool> failed_ = false;
 };
 
-// The whole of `data` at `target` through an AtomicFile.
-bool WriteFileAtomically(const std::string& target, ByteView data);
+// The whole of `data` at the OS path `target` through an AtomicFile.
+bool WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> data);
 
-} // namespace yc::crypto
+} // namespace yc

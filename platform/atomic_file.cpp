@@ -1,17 +1,14 @@
-#include "platform/crypto/atomic_file.h"
+#include "platform/atomic_file.h"
 
-#include "platform/crypto/data_digest.h"
-
-#include <openssl/rand.h>
-
-#include <array>
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace yc::crypto {
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+namespace yc {
 namespace {
 
 std::string folderOf(const std::string& path)
@@ -22,18 +19,36 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A fresh file beside the target, with a short name of its own so that a target
+// name near the length limit still works. Created 0666 so the umask applies.
+int createTemporaryIn(const std::string& folder, std::string& tempPath)
+{
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/.yc-%08x%08x.tmp", entropy(), entropy());
+        tempPath = folder + name;
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target))
 {
-    std::array<std::uint8_t, 8> random{};
-    if (target_.empty() || target_.back() == '/' || RAND_bytes(random.data(), random.size()) != 1)
+    if (target_.empty() || target_.back() == '/')
         return;
-    // A short name of our own, so a target name near the length limit still works.
-    temp_ = folderOf(target_) + "/.yc-" + ToHex(random) + ".tmp";
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0)
+    fd_ = createTemporaryIn(folderOf(target_), temp_);
+    if (fd_ < 0) {
         temp_.clear();
+        return;
+    }
+    struct stat old {};
+    if (::stat(target_.c_str(), &old) == 0 && ::fchmod(fd_, old.st_mode & 07777) != 0)
+        failed_ = true;
 }
 
 AtomicFile::~AtomicFile()
@@ -41,7 +56,7 @@ AtomicFile::~AtomicFile()
     Discard();
 }
 
-bool AtomicFile::Write(ByteView data)
+bool AtomicFile::Write(std::span<const std::uint8_t> data)
 {
     return WriteAt(Reserve(data.size()), data);
 }
@@ -53,7 +68,7 @@ std::uint64_t AtomicFile::Reserve(std::uint64_t size)
     return offset;
 }
 
-bool AtomicFile::WriteAt(std::uint64_t offset, ByteView data)
+bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data)
 {
     if (fd_ < 0 || failed_)
         return false;
@@ -81,11 +96,13 @@ bool AtomicFile::Commit()
         return false;
     }
     bool ok = ::fsync(fd_) == 0;
+    // Closing can report a late write error.
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
     if (ok && ::rename(temp_.c_str(), target_.c_str()) == 0) {
         temp_.clear();
-        // The rename itself is made durable with the folder's entry.
+        // The rename is durable only once the folder's entry reaches the disk; the
+        // new content is in place either way, so a failure here changes nothing.
         int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder >= 0) {
             ::fsync(folder);
@@ -109,10 +126,10 @@ void AtomicFile::Discard()
     }
 }
 
-bool WriteFileAtomically(const std::string& target, ByteView data)
+bool WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> data)
 {
     AtomicFile file(target);
     return file.Write(data) && file.Commit();
 }
 
-} // namespace yc::crypto
+} // namespace yc
