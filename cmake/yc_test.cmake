@@ -1,16 +1,19 @@
-# yc_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENV ...])
+# yc_add_test(NAME name SOURCES ... LIBS ... [LABEL label])
+# Tests labelled "gui" take the X display one at a time.
 # One GoogleTest executable per module, registered with ctest case by case.
 include(GoogleTest)
 function(yc_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  # One label only: test discovery cannot carry a list as a property value.
+  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set(props "")
-  if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
+  if(T_LABEL)
+    list(APPEND props LABELS ${T_LABEL})
   endif()
-  if(T_ENV)
-    list(APPEND props ENVIRONMENT "${T_ENV}")
+  # Windows of tests that run side by side on one display would cover each other.
+  if(T_LABEL STREQUAL "gui")
+    list(APPEND props RESOURCE_LOCK x_display)
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

@@ -5,19 +5,15 @@ add_library(yc_fileformat STATIC
 )
 target_link_libraries(yc_fileformat PUBLIC yc_platform)
 
-if(TARGET yc_crypto)
-  yc_add_test(NAME fileformat_tests
-    SOURCES
-      ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_test.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/tests/format_vectors_test.cpp
-    LIBS yc_fileformat yc_crypto)
-  target_compile_definitions(fileformat_tests PRIVATE YC_FORMAT_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
+yc_add_test(NAME fileformat_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/format_vectors_test.cpp
+  LIBS yc_fileformat yc_crypto)
+target_compile_definitions(fileformat_tests PRIVATE YC_FORMAT_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 
-  # Made the vectors under tests/data once; kept to remake them if the format changes.
-  add_executable(fileformat_make_vectors EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/tests/make_format_vectors.cpp)
-  target_link_libraries(fileformat_make_vectors PRIVATE yc_fileformat yc_crypto)
-endif()
+# Made the vectors under tests/data once; kept to remake them if the format changes.
+add_executable(fileformat_make_vectors EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/tests/make_format_vectors.cpp)
+target_link_libraries(fileformat_make_vectors PRIVATE yc_fileformat yc_crypto)
 
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/fuzz/CMakeLists.txt)
-  add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/fuzz ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
-endif()
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/fuzz ${CMAKE_CURRENT_BINARY_DIR}/fuzz)

@@ -25,11 +25,9 @@ add_dependencies(filepage_tests yc_output_folders)
 target_compile_definitions(filepage_tests PRIVATE YC_PROGRAM_DIR="${YC_PROGRAM_DIR}")
 
 # The real program's window under the X display; screenshots land in artifacts/.
-if(YC_WITH_GUI)
-  find_package(Qt6 REQUIRED COMPONENTS Test)
-  yc_add_test(NAME filepage_e2e_tests
-    SOURCES tests/filepage_e2e_test.cpp
-    LIBS yc_app yc_qt yc_posix yc_crypto yc_fake Qt6::Test
-    LABELS gui e2e)
-  target_compile_definitions(filepage_e2e_tests PRIVATE YC_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
-endif()
+find_package(Qt6 REQUIRED COMPONENTS Test)
+yc_add_test(NAME filepage_e2e_tests
+  SOURCES tests/filepage_e2e_test.cpp
+  LIBS yc_app yc_qt yc_posix yc_crypto yc_fake Qt6::Test
+  LABEL gui)
+target_compile_definitions(filepage_e2e_tests PRIVATE YC_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")

@@ -29,7 +29,10 @@ TEST(Program, TheCloseButtonEndsTheProcess)
                                  QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"),
                                  QStringLiteral("^砚川加密$")});
     ASSERT_TRUE(window.has_value());
-    const auto geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window->split('\n').first()});
+    const QString windowId = window->split('\n').first();
+    // With no window manager nothing raises a new window: do it, so the click lands on it.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowraise"), windowId}));
+    const auto geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
     ASSERT_TRUE(geometry.has_value());
     int left = 0, top = 0;
     for (const QString& line : geometry->split('\n')) {
