@@ -6,13 +6,11 @@
 #include "platform/fake/fake_shell.h"
 #include "platform/path.h"
 #include "platform/posix/posix_data_services.h"
+#include "platform/posix/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
@@ -45,34 +43,16 @@ protected:
         page.Install(handlers);
         gui.SetHandlers(std::move(handlers));
     }
-    ~FilePageFixtureOf() override { std::filesystem::remove_all(root_); }
-
     // A path below the temporary folder, as the system passes it.
-    Text path(const std::string& relativeUtf8) const { return Text::fromUtf8((root_ / relativeUtf8).string()); }
+    Text path(const std::string& relativeUtf8) const { return scratch_.text(relativeUtf8); }
     Text programDir() const { return path("program"); }
     Text encryptedDir() const { return path("program/已加密文件"); }
     Text decryptedDir() const { return path("program/已解密文件"); }
 
-    void put(const std::string& relativeUtf8, const std::string& bytes) const
-    {
-        std::ofstream(root_ / relativeUtf8, std::ios::binary) << bytes;
-    }
-    std::string get(const std::string& relativeUtf8) const
-    {
-        std::ifstream in(root_ / relativeUtf8, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    // Every entry below the temporary folder with its content ("/" for a folder):
-    // equal snapshots mean nothing was changed, added or left behind.
-    std::map<std::string, std::string> snapshot() const
-    {
-        std::map<std::string, std::string> state;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
-            std::string relative = std::filesystem::relative(entry.path(), root_).string();
-            state[relative] = entry.is_directory() ? "/" : get(relative);
-        }
-        return state;
-    }
+    void put(const std::string& relativeUtf8, const std::string& bytes) const { scratch_.put(relativeUtf8, bytes); }
+    std::string get(const std::string& relativeUtf8) const { return scratch_.get(relativeUtf8); }
+    // Equal snapshots mean nothing below the temporary folder was changed, added or left behind.
+    std::map<std::string, std::string> snapshot() const { return scratch_.snapshot(); }
 
     // --- the user ---
     void chooseInOpenDialog(const Text& file)
@@ -117,13 +97,8 @@ protected:
     // What the status line showed while each piece of long work ran.
     void watchBusyWork() { gui.SetBusyObserver([this] { statusWhileBusy.push_back(status()); }); }
 
-    static std::filesystem::path freshFolder()
-    {
-        std::string pattern = ::testing::TempDir() + "yc-filepage-XXXXXX";
-        return ::mkdtemp(pattern.data());
-    }
-
-    std::filesystem::path root_ = freshFolder();
+    ScratchFolder scratch_;
+    const std::filesystem::path& root_ = scratch_.root();
     FakeRuntime gui;
     Data data;
     FakeShell shell;

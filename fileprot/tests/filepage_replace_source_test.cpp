@@ -1,5 +1,4 @@
 #include "fileprot/tests/filepage_fixture.h"
-#include "platform/posix/tests/scratch_folder.h"
 
 namespace yc {
 namespace {
