@@ -10,7 +10,8 @@ Settings defaultSettings()
     s.vendorHomeUrl = "https://www.yanchuan-soft.cn/"_t;
     // The panel's page ships inside the program, so it shows offline.
     s.webPanelUrl = "qrc:///esw/w5a.html"_t;
-    s.initialFolderPassword = "K7305928"_t;
+    // One value with the delivered password file, which the build writes from it.
+    s.initialFolderPassword = Text::fromUtf8(YC_INITIAL_FOLDER_PASSWORD);
     s.folderHashIterations = DefaultFolderHashIterations;
     s.scryptLogN = DefaultScryptParams.logN;
     s.scryptR = DefaultScryptParams.r;
