@@ -44,14 +44,23 @@ std::optional<std::vector<DevicePtr>> usbDevices(udev* context, const char* devt
     return devices;
 }
 
-// The driver of the device's first interface that has one; empty when none has.
+// Whether `usbInterface` is one of `device`'s own: the subtree of a hub also holds
+// the interfaces of the devices plugged into it.
+bool isOwnInterface(udev_device* usbInterface, udev_device* device)
+{
+    udev_device* parent = udev_device_get_parent(usbInterface);
+    return parent && orEmpty(udev_device_get_syspath(parent)) == orEmpty(udev_device_get_syspath(device));
+}
+
+// The driver of the device's first own interface that has one; empty when none has.
 std::string interfaceDriver(udev* context, udev_device* device)
 {
     std::optional<std::vector<DevicePtr>> interfaces = usbDevices(context, "usb_interface", device);
     if (!interfaces)
         return {};
     for (const DevicePtr& usbInterface : *interfaces)
-        if (const char* driver = udev_device_get_driver(usbInterface.get()))
+        if (const char* driver = udev_device_get_driver(usbInterface.get());
+            driver && isOwnInterface(usbInterface.get(), device))
             return driver;
     return {};
 }

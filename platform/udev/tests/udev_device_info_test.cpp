@@ -76,6 +76,13 @@ TEST(UdevDeviceList, TwoSticks)
                                                      {"USBSTOR", "USB\\VID_0951&PID_1666\\E0D55EA574A9"}}));
 }
 
+TEST(UdevDeviceList, StickBehindHub)
+{
+    // The hub's service is that of its own interface, not of the stick below it.
+    EXPECT_EQ(listUsbDevices(), (std::vector<Listed>{{"hub", "USB&VID_05E3&PID_0610&PORT_1-2"},
+                                                     {"USBSTOR", "USB\\VID_0781&PID_5567\\4C530001230815117280"}}));
+}
+
 TEST(UdevDeviceList, UnusableSerials)
 {
     // A comma, a byte above 0x7F, a control character.
