@@ -63,13 +63,6 @@ bool Hkdf(ByteView ikm, ByteView salt, ByteView info, std::span<std::uint8_t> ou
     return ok;
 }
 
-std::uint64_t ScryptMemory(const ScryptParams& params)
-{
-    // V takes 128 r N bytes, B 128 r p; a little more for the working blocks.
-    std::uint64_t n = std::uint64_t{1} << params.logN;
-    return 128ull * params.r * n + 128ull * params.r * params.p + 256ull * params.r + 65536;
-}
-
 bool Pbkdf2Sha256(ByteView password, ByteView salt, std::uint32_t iterations, std::span<std::uint8_t> out)
 {
     if (iterations == 0 || iterations > static_cast<std::uint32_t>(INT_MAX))

@@ -29,10 +29,13 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 Digest32 Sha256(ByteView data);
 Digest32 HmacSha256(ByteView key, ByteView data);
 bool Hkdf(ByteView ikm, ByteView salt, ByteView info, std::span<std::uint8_t> out);
-// Bytes of memory scrypt needs for these parameters.
-std::uint64_t ScryptMemory(const ScryptParams& params);
+// The costs scrypt accepts: at most 512 MiB of memory and four times the
+// delivered work, so a crafted file header costs neither memory nor minutes.
+// Writers keep to them too, so every file written can be read.
+bool WithinScryptLimits(const ScryptParams& params);
 // scrypt (RFC 7914) over PBKDF2-HMAC-SHA256 from OpenSSL; its large table sits on
 // huge pages, which on this machine saves more time than the mixing itself takes.
+// False for costs outside WithinScryptLimits.
 bool Scrypt(ByteView password, ByteView salt, const ScryptParams& params, std::span<std::uint8_t> out);
 bool Pbkdf2Sha256(ByteView password, ByteView salt, std::uint32_t iterations, std::span<std::uint8_t> out);
 Block16 Aes256EncryptBlock(const std::uint8_t* key, const Block16& block);

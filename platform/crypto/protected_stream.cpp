@@ -37,13 +37,6 @@ constexpr std::uint8_t KindEnd = 'E';
 constexpr std::size_t ItemHeadSize = 1 + 8;
 constexpr std::size_t IntegerRecordSize = 1 + 4;
 
-// Reader limits: at most 512 MiB of scrypt memory and four times the delivered work.
-constexpr std::uint32_t MaxLogN = 22;
-constexpr std::uint32_t MaxR = 32;
-constexpr std::uint32_t MaxP = 16;
-constexpr std::uint64_t MaxScryptMemory = 512ull << 20;
-constexpr std::uint64_t MaxScryptWork = 1ull << 23;
-
 void putLE(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -464,15 +457,6 @@ private:
 };
 
 } // namespace
-
-bool WithinScryptLimits(const ScryptParams& params)
-{
-    if (params.logN < 1 || params.logN > MaxLogN || params.r < 1 || params.r > MaxR || params.p < 1 ||
-        params.p > MaxP)
-        return false;
-    const std::uint64_t n = std::uint64_t{1} << params.logN;
-    return ScryptMemory(params) <= MaxScryptMemory && n * params.r * params.p <= MaxScryptWork;
-}
 
 std::unique_ptr<ProtectedStream> CreateProtectedStream(const std::string& path, ByteView password, int level,
                                                        const ScryptParams& params)

@@ -14,12 +14,8 @@ namespace yc::crypto {
 // bound into the next chunk's associated data.
 inline constexpr std::size_t ChunkSize = 1024 * 1024;
 
-// What a reader accepts, so a crafted header costs neither memory nor minutes;
-// writers keep to it too, so every file written can be read.
-bool WithinScryptLimits(const ScryptParams& params);
-
 // Null when the target's folder cannot take a new file or the parameters are
-// outside the limits.
+// outside WithinScryptLimits.
 std::unique_ptr<ProtectedStream> CreateProtectedStream(const std::string& path, ByteView password, int level,
                                                        const ScryptParams& params);
 // Null when the path is not an existing regular file that can be opened.

@@ -7,6 +7,20 @@
 namespace yc::crypto {
 namespace {
 
+constexpr std::uint32_t MaxLogN = 22;
+constexpr std::uint32_t MaxR = 32;
+constexpr std::uint32_t MaxP = 16;
+constexpr std::uint64_t MaxMemory = 512ull << 20;
+constexpr std::uint64_t MaxWork = 1ull << 23;
+
+// Bytes of memory scrypt needs: V takes 128 r N, B 128 r p, a little more for
+// the working blocks. Called only with figures within the single bounds above.
+std::uint64_t Memory(const ScryptParams& params)
+{
+    std::uint64_t n = std::uint64_t{1} << params.logN;
+    return 128ull * params.r * n + 128ull * params.r * params.p + 256ull * params.r + 65536;
+}
+
 constexpr std::uint32_t Rotate(std::uint32_t a, int b) { return a << b | a >> (32 - b); }
 
 void Salsa20_8(std::uint32_t block[16])
@@ -76,10 +90,18 @@ void RoMix(std::uint8_t* block, std::uint64_t n, std::uint32_t r, std::uint32_t*
 
 } // namespace
 
+bool WithinScryptLimits(const ScryptParams& params)
+{
+    if (params.logN < 1 || params.logN > MaxLogN || params.r < 1 || params.r > MaxR || params.p < 1 ||
+        params.p > MaxP)
+        return false;
+    const std::uint64_t n = std::uint64_t{1} << params.logN;
+    return Memory(params) <= MaxMemory && n * params.r * params.p <= MaxWork;
+}
+
 bool Scrypt(ByteView password, ByteView salt, const ScryptParams& params, std::span<std::uint8_t> out)
 {
-    if (params.logN == 0 || params.logN > 31 || params.r == 0 || params.p == 0 ||
-        std::uint64_t{params.r} * params.p >= (1u << 30))
+    if (!WithinScryptLimits(params))
         return false;
     const std::uint64_t n = std::uint64_t{1} << params.logN;
     const std::size_t blockSize = 128 * static_cast<std::size_t>(params.r);

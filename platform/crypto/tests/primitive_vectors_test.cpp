@@ -128,6 +128,23 @@ TEST(Aes256Ctr, KeyStreamAtAnyOffsetFollowsTheFullWidthCounter)
     }
 }
 
+// Costs beyond the fixed limits are refused before any table is allocated: a
+// table of 128 r N bytes that overflows or exceeds memory never gets made.
+TEST(Scrypt, RefusesCostsOutsideTheLimits)
+{
+    const std::vector<ScryptParams> refused = {
+        {0, 8, 1},  {1, 0, 1},  {1, 1, 0},  {23, 1, 1}, {31, 1u << 26, 1}, {20, 1u << 20, 1},
+        {18, 8, 5}, {22, 2, 1}, {1, 33, 1},
+    };
+    for (const ScryptParams& params : refused) {
+        Bytes out(32);
+        EXPECT_FALSE(WithinScryptLimits(params)) << params.logN << "," << params.r << "," << params.p;
+        EXPECT_FALSE(Scrypt(FromString("pw"), FromString("salt"), params, out))
+            << params.logN << "," << params.r << "," << params.p;
+    }
+    EXPECT_TRUE(WithinScryptLimits(DefaultScryptParams));
+}
+
 TEST(AddToCounter, CarriesThroughAllSixteenBytes)
 {
     Block16 all{};
