@@ -1,5 +1,7 @@
 #include "cli/file_commands.h"
 
+#include "cli/exact_text.h"
+
 #include "fileprot/protected_file.h"
 #include "platform/atomic_file.h"
 #include "platform/crypto/huge_pages.h"
@@ -67,7 +69,8 @@ Outcome OutcomeOf(ReadOutcome read)
 // Open and the three checks; with Done, the payload.
 Outcome Check(CryptoServices& crypto, const std::string& in, const Text& password, Bytes& payload)
 {
-    std::unique_ptr<ProtectedStream> stream = OpenProtectedFile(crypto, Text::fromUtf8(in), password);
+    const std::optional<Text> path = ExactText(in);
+    std::unique_ptr<ProtectedStream> stream = path ? OpenProtectedFile(crypto, *path, password) : nullptr;
     if (!stream)
         return Outcome::CannotOpen;
     VerifyResult result = VerifyProtectedFile(crypto, std::move(stream), password);
@@ -88,7 +91,8 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     case ReadResult::Read: break;
     }
     // The source is whole in memory before the output opens, so OUT may name IN.
-    if (!WriteProtectedFile(crypto, Text::fromUtf8(out), password, std::move(content)))
+    const std::optional<Text> target = ExactText(out);
+    if (!target || !WriteProtectedFile(crypto, *target, password, std::move(content)))
         return Outcome::EncryptedNotWritten;
     return Outcome::Done;
 }

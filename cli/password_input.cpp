@@ -1,5 +1,7 @@
 #include "cli/password_input.h"
 
+#include "cli/exact_text.h"
+
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -67,13 +69,13 @@ PasswordReply ReadPassword(const PasswordRequest& request)
     Line first;
     if (request.source == PasswordSource::StandardInput) {
         if (ReadLine(STDIN_FILENO, first))
-            reply.password = Text::fromUtf8(first.text);
+            reply.password = ExactText(first.text);
         return reply;
     }
     if (request.source == PasswordSource::File) {
         int fd = ::open(request.file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0 && ReadLine(fd, first))
-            reply.password = Text::fromUtf8(first.text);
+            reply.password = ExactText(first.text);
         if (fd >= 0)
             ::close(fd);
         return reply;
@@ -83,7 +85,7 @@ PasswordReply ReadPassword(const PasswordRequest& request)
         return reply;
     Line second;
     if (AskTerminal(tty, "密码：", first) && (!request.confirm || AskTerminal(tty, "再次输入密码：", second))) {
-        reply.password = Text::fromUtf8(first.text);
+        reply.password = ExactText(first.text);
         reply.confirmed = !request.confirm || first.text == second.text;
     }
     ::close(tty);

@@ -15,7 +15,7 @@ struct PasswordRequest {
 };
 
 struct PasswordReply {
-    std::optional<Text> password;  // nothing when it could not be read
+    std::optional<Text> password;  // nothing when it could not be read or is no UTF-8
     bool confirmed = true;         // false when the two entries differ
 };
 

@@ -134,6 +134,11 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
 {
     const std::string data = YC_FORMAT_DATA;
     folder.put("plain", "plain");
+    // Bytes that are no UTF-8 would be read as U+FFFD: another file's name, or a
+    // password that many others equal. They are refused, never replaced.
+    std::ifstream valid(data + "/valid.ycf", std::ios::binary);
+    folder.put("v\xEF\xBF\xBD", std::string(std::istreambuf_iterator<char>(valid), std::istreambuf_iterator<char>()));
+    folder.put("binary-pw", "\xFF\xFE\n");
     const std::vector<FailureCase> cases = {
         {{"encrypt", "--password-stdin", path("plain"), path("o")}, "\n", 3, "加密：密码不能为空"},
         {{"encrypt", "--password-stdin", path("none"), path("o")}, "pw\n", 5, "加密：指定文件不存在，未选择任何文件！"},
@@ -157,6 +162,11 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
          "用法错误，参见 yanchuan-file --help"},
         {{"encrypt", "--scrypt-cost", "40,8,1", "--password-stdin", path("plain"), path("o")}, "pw\n", 7,
          "加密：创建加密文件失败！"},
+        {{"decrypt", "--password-stdin", path("v\xFF"), path("o")}, "密码Ab1\n", 8,
+         "解密：打开指定加密文件失败，未选择任何文件！"},
+        {{"encrypt", "--password-stdin", path("plain"), path("o\xFF")}, "pw\n", 7, "加密：创建加密文件失败！"},
+        {{"encrypt", "--password-file", path("binary-pw"), path("plain"), path("o")}, "", 2, "无法读取密码"},
+        {{"encrypt", "--password-stdin", path("plain"), path("o")}, "pw\xFF\n", 2, "无法读取密码"},
     };
     const auto before = folder.snapshot();
     for (const FailureCase& c : cases) {
