@@ -68,7 +68,8 @@ Outcome Run(const Arguments& args)
     PasswordReply reply = ReadPassword(args.password);
     if (!reply.password)
         return Outcome::PasswordUnavailable;
-    if (!reply.confirmed)
+    // As in the program, an empty password is named before a differing confirmation.
+    if (!reply.confirmed && !reply.password->empty())
         return Outcome::PasswordsDiffer;
     yc::OpenSslCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
     if (args.command == "encrypt")

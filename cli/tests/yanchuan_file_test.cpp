@@ -203,11 +203,24 @@ TEST_F(YanchuanFile, InputAsOutputIsReplacedOnlyWhenComplete)
     EXPECT_EQ(folder.get("doc"), content);
 }
 
-// On a terminal: asked twice, nothing echoed, two different entries refused.
+struct TerminalCase {
+    std::string first;
+    std::string second;
+    int code;
+    std::string message;
+};
+
+// On a terminal: asked twice, nothing echoed, two different entries refused; an
+// empty first entry is named as such, as the program does, before any mismatch.
 TEST_F(YanchuanFile, TerminalAsksTwiceWithoutEcho)
 {
     folder.put("doc", "text");
-    for (const auto& [second, code] : {std::pair<std::string, int>{"secret", 0}, {"secreT", 4}}) {
+    const std::vector<TerminalCase> cases = {
+        {"secret", "secret", 0, "成功"},
+        {"secret", "secreT", 4, "加密：两次输入的密码不一致"},
+        {"", "secret", 3, "加密：密码不能为空"},
+    };
+    for (const auto& [first, second, code, message] : cases) {
         int master = -1;
         pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
         if (pid == 0)
@@ -227,12 +240,15 @@ TEST_F(YanchuanFile, TerminalAsksTwiceWithoutEcho)
             }
             return true;
         };
+        auto type = [master](const std::string& entry) {
+            const std::string line = entry + "\n";
+            return ::write(master, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        };
         ASSERT_TRUE(readUntil("密码：")) << seen;
-        ASSERT_EQ(::write(master, "secret\n", 7), 7);
+        ASSERT_TRUE(type(first));
         ASSERT_TRUE(readUntil("再次输入密码：")) << seen;
-        const std::string line = second + "\n";
-        ASSERT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        readUntil(code == 0 ? "成功" : "不一致");
+        ASSERT_TRUE(type(second));
+        EXPECT_TRUE(readUntil(message)) << seen;
         EXPECT_EQ(ExitCodeOf(pid), code) << seen;
         EXPECT_EQ(seen.find("secre"), std::string::npos) << "echoed: " << seen;
         ::close(master);
