@@ -11,10 +11,23 @@
 namespace yc::cli {
 namespace {
 
-// Clears what it holds when dropped: the line is a password in clear.
+// Clears what it holds when dropped: the line is a password in clear. It grows
+// by hand so that no buffer it leaves behind keeps a copy.
 struct Line {
     std::string text;
     ~Line() { secureWipe(text.data(), text.capacity()); }
+
+    void Append(char c)
+    {
+        if (text.size() == text.capacity()) {
+            std::string larger;
+            larger.reserve(2 * text.capacity() + 64);
+            larger = text;
+            secureWipe(text.data(), text.capacity());
+            text.swap(larger);
+        }
+        text += c;
+    }
 };
 
 // One line from `fd`, without "\n" or "\r\n"; nothing when nothing could be read.
@@ -29,7 +42,7 @@ bool ReadLine(int fd, Line& line)
         if (n == 0 || c == '\n')
             break;
         any = true;
-        line.text += c;
+        line.Append(c);
     }
     if (!line.text.empty() && line.text.back() == '\r')
         line.text.pop_back();
