@@ -74,6 +74,17 @@ TEST(PrimitiveVectors, OurWrappersGiveThePublishedResults)
         {"RFC 4231 case 2",
          [] { return Hex(HmacSha256(FromString("Jefe"), FromString("what do ya want for nothing?"))); },
          "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {"FIPS 197 C.3 AES-256",
+         [] {
+             Bytes key = FromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+             Bytes plain = FromHex("00112233445566778899aabbccddeeff");
+             Block16 block{};
+             std::copy(plain.begin(), plain.end(), block.begin());
+             return Hex(Aes256EncryptBlock(key.data(), block));
+         },
+         "8ea2b7ca516745bfeafc49904b496089"},
+        {"GCM test case 13: GMAC under the zero 256-bit key with the zero IV",
+         [] { return Hex(Gmac(Bytes(32, 0).data(), {})); }, "530f8afbc74536b9a963b4f1c4cb738b"},
         {"SP 800-38A F.5.5 whole", [] { return CtrHex(CtrKey, CtrCounter, 0, CtrPlain); }, CtrCipher},
         {"SP 800-38A F.5.5 from block 2",
          [] { return CtrHex(CtrKey, CtrCounter, 2, CtrPlain.substr(64)); }, CtrCipher.substr(64)},
