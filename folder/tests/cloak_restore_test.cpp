@@ -49,6 +49,7 @@ TEST_F(CloakRestoreTest, CloakThenRestoreWithTheRightPassword)
     EXPECT_EQ(caption(StatusLine), "程序已完成恢复！\r\n请到文件夹所在目录查看！"_t);
     EXPECT_EQ(hiddenList("data"), "");
     EXPECT_EQ(shell.openedFolders, (std::vector<Text>{scratch.text("data/"), scratch.text("data/")}));
+    EXPECT_EQ(shell.stateWhenOpened, (std::vector<Text>{" 该文件夹可以解密！"_t, " 该文件夹可以加密！"_t}));
     EXPECT_TRUE(gui.Disabled(PasswordBox));
     EXPECT_EQ(content(PasswordBox), Password);
 }

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace yc::testing_support {
 
@@ -24,6 +25,22 @@ public:
         return PosixDataServices::GetAttributes(path);
     }
     int attributeReads = 0;
+};
+
+// The fake shell, also noting what the state box showed as each folder was opened:
+// an operation classifies the folder before it opens the file manager.
+class StateNotingShell : public FakeShell {
+public:
+    explicit StateNotingShell(const FakeRuntime& gui) : gui_(gui) {}
+    void OpenFolder(const Text& path) override
+    {
+        stateWhenOpened.push_back(gui_.Content(folder::StateBox));
+        FakeShell::OpenFolder(path);
+    }
+    std::vector<Text> stateWhenOpened;
+
+private:
+    const FakeRuntime& gui_;
 };
 
 // A cheap hash cost: the tests check behaviour, not strength.
@@ -63,7 +80,7 @@ protected:
 
     ScratchFolder scratch;
     FakeRuntime gui;
-    FakeShell shell;
+    StateNotingShell shell{gui};
     CountingDataServices data;
     OpenSslCryptoServices crypto{ScryptParams{10, 8, 1}, TestFolderHashIterations};
     Text initialPassword = Text::fromUtf8("K7305928");
