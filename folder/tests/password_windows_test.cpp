@@ -30,6 +30,8 @@ protected:
     void setUserTypes(const Text& first, const Text& second, std::function<void()> whileConfirming = {})
     {
         gui.SetModalUser(forms::PasswordSetWindowName, [=, this] {
+            // The set window opens over the prompt, which is still there beneath it.
+            EXPECT_TRUE(gui.Exists(forms::PasswordPromptWindowName));
             ASSERT_TRUE(gui.Type(NewPasswordBox, first));
             ASSERT_TRUE(gui.Type(ConfirmPasswordBox, second));
             if (whileConfirming)
