@@ -16,8 +16,14 @@ Text SecondPhrase()
 
 Bytes EncryptContent(CryptoServices& crypto, Bytes content, const Text& password)
 {
+    // Every sound pass gives at least its tag, so an empty result is a failed
+    // pass, which the passes after it must not turn into a valid-looking payload.
     Bytes a = crypto.EncryptData(std::move(content), FirstPhrase());
+    if (a.empty())
+        return {};
     Bytes b = crypto.EncryptData(std::move(a), SecondPhrase());
+    if (b.empty())
+        return {};
     return crypto.EncryptData(std::move(b), password);
 }
 

@@ -11,6 +11,8 @@ bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& pa
     stream->WriteInt32(FileMagic);
     stream->WriteText(crypto.DataDigest(toBytes(password)));
     Bytes payload = EncryptContent(crypto, std::move(content), password);
+    if (payload.empty())
+        return false;  // the stream, never closed, puts nothing in place
     stream->WriteText(crypto.DataDigest(payload));
     stream->WriteBlock(payload);
     // A full disk must not read as success: only a complete file counts.

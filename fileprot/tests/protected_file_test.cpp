@@ -126,6 +126,28 @@ TEST(ProtectedFile, FailedWriteGivesFalseAndLeavesEverythingAsItWas)
     EXPECT_EQ(folder.snapshot(), before);
 }
 
+// A cipher pass that fails, here the first, is not hidden by the passes after it.
+class FirstPassFails : public OpenSslCryptoServices {
+public:
+    FirstPassFails() : OpenSslCryptoServices({1, 1, 1}, 1000) {}
+    Bytes EncryptData(Bytes data, const Text& phrase) override
+    {
+        return phrase == FirstPhrase() ? Bytes{} : OpenSslCryptoServices::EncryptData(std::move(data), phrase);
+    }
+};
+
+TEST(ProtectedFile, FailedCipherPassWritesNothing)
+{
+    ScratchFolder folder;
+    FirstPassFails crypto;
+    folder.put("existing", "the old file");
+    const auto before = folder.snapshot();
+    EXPECT_TRUE(EncryptContent(crypto, Content(10), "pw"_t).empty());
+    EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("existing"), "pw"_t, Content(10)));
+    EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("new"), "pw"_t, Content(10)));
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
 // The input given as output: read whole first, replaced only by the complete file.
 TEST(ProtectedFile, InputAsOutputIsReplacedOnlyByACompleteFile)
 {
