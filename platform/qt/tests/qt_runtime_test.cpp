@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace yc {
 namespace {
@@ -185,6 +187,26 @@ TEST_F(QtRuntimeTest, ClosingTheStartWindowAnyWayEndsTheMessageLoop)
     Start();
     QTimer::singleShot(0, [&] { gui.WindowWidget(Main)->close(); });
     gui.RunMessageLoop();
+    EXPECT_EQ(gui.WindowWidget(Main), nullptr);
+}
+
+TEST_F(QtRuntimeTest, DestroyingAPasswordWindowLeavesTheMessageLoopRunning)
+{
+    Start();
+    std::vector<std::string> log;
+    const std::string prompt = forms::PasswordPromptWindowName;
+    QTimer::singleShot(0, [&] {
+        user.whenShown(prompt, [&] { gui.Destroy(prompt); });
+        gui.ShowModal(prompt);
+        log.push_back("modal returned");
+        // Runs only if the loop still dispatches after the password window is gone.
+        QTimer::singleShot(0, [&] {
+            log.push_back("loop still running");
+            gui.Destroy(Main);
+        });
+    });
+    gui.RunMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string>{"modal returned", "loop still running"}));
     EXPECT_EQ(gui.WindowWidget(Main), nullptr);
 }
 
