@@ -90,15 +90,16 @@ bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data)
 
 bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
 {
-    Text name = lastComponent(path);
-    if (name.empty())
+    std::string name = osPath(lastComponent(path));
+    // One name a line: a name holding a line break cannot be listed as itself.
+    if (name.empty() || name.find('\n') != std::string::npos)
         return false;
     Text folder = parentPrefix(path);
     std::string listPath = osPath(folder + Text::fromUtf8(".hidden"));
     std::optional<Bytes> content = readFileOrEmptyWhenMissing(listPath);
     if (!content)
         return false;
-    std::string updated = withHiddenName(asChars(*content), osPath(name), hidden);
+    std::string updated = withHiddenName(asChars(*content), name, hidden);
     // Nothing to change (also no list to create when a name is taken off).
     if (updated == asChars(*content))
         return true;

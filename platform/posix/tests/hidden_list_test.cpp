@@ -58,5 +58,22 @@ TEST(SetHiddenInParent, FailsWhenTheListCannotBeWritten)
     EXPECT_EQ(folder.snapshot(), before);
 }
 
+// A line of the list cannot hold a line break: listing such a name would hide
+// other names instead.
+TEST(SetHiddenInParent, RefusesANameWithALineBreakAndChangesNothing)
+{
+    for (bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "adding" : "removing");
+        ScratchFolder folder;
+        folder.makeFolder("parent/a\nb");
+        folder.makeFolder("parent/a");
+        folder.put("parent/.hidden", "x\n");
+        const auto before = folder.snapshot();
+        PosixDataServices data;
+        EXPECT_FALSE(data.SetHiddenInParent(folder.text("parent/a\nb"), hidden));
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+}
+
 } // namespace
 } // namespace yc
