@@ -15,29 +15,31 @@ std::string convert(std::string_view in, const char* to, const char* from, std::
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::string(in);
-    std::string out;
-    out.resize(in.size() * 4 + 8);
+    std::string out(in.size() * 4 + 8, '\0');
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
     char* dst = out.data();
     std::size_t dstLeft = out.size();
+    // The text may be a password: a buffer that is outgrown is wiped, not left behind.
+    auto grow = [&](std::size_t size) {
+        std::size_t used = out.size() - dstLeft;
+        std::string bigger(size, '\0');
+        std::copy_n(out.data(), used, bigger.data());
+        secureWipe(out.data(), out.capacity());
+        out.swap(bigger);
+        dst = out.data() + used;
+        dstLeft = out.size() - used;
+    };
     while (srcLeft > 0) {
         if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1))
             break;
         if (errno == E2BIG) {
-            std::size_t used = out.size() - dstLeft;
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            dstLeft = out.size() - used;
+            grow(out.size() * 2);
             continue;
         }
         // EILSEQ or EINVAL: one bad byte becomes the replacement character.
-        if (dstLeft < replacement.size()) {
-            std::size_t used = out.size() - dstLeft;
-            out.resize(out.size() * 2 + replacement.size());
-            dst = out.data() + used;
-            dstLeft = out.size() - used;
-        }
+        if (dstLeft < replacement.size())
+            grow(out.size() * 2 + replacement.size());
         dst = std::copy(replacement.begin(), replacement.end(), dst);
         dstLeft -= replacement.size();
         ++src;
