@@ -34,7 +34,9 @@ private:
 
 std::optional<Bytes> readWholeFile(const std::string& osPath)
 {
-    FileDescriptor fd(::open(osPath.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a named pipe is refused below instead of waiting for a
+    // writer; reads of a regular file are not affected by it.
+    FileDescriptor fd(::open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;

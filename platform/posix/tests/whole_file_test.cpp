@@ -22,6 +22,7 @@ TEST(ReadWholeFile, TellsAnEmptyFileFromOneThatCannotBeRead)
     folder.put("empty", "");
     folder.put("binary", std::string("a\0b\xff", 4));
     folder.makeFolder("folder");
+    ASSERT_EQ(::mkfifo((folder.root() / "fifo").c_str(), 0600), 0);
     PosixDataServices data;
 
     std::optional<Bytes> empty = data.ReadWholeFile(folder.text("empty"));
@@ -30,6 +31,8 @@ TEST(ReadWholeFile, TellsAnEmptyFileFromOneThatCannotBeRead)
     EXPECT_EQ(data.ReadWholeFile(folder.text("binary")), bytesOf(std::string("a\0b\xff", 4)));
     EXPECT_EQ(data.ReadWholeFile(folder.text("missing")), std::nullopt);
     EXPECT_EQ(data.ReadWholeFile(folder.text("folder")), std::nullopt);
+    // No file behind it: opening it must not wait for a writer.
+    EXPECT_EQ(data.ReadWholeFile(folder.text("fifo")), std::nullopt);
 }
 
 TEST(WriteWholeFile, CreatesOrReplacesWithExactlyTheBytes)
