@@ -4,6 +4,7 @@
 #include "platform/qt/picture_pixmap.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/title_drag.h"
+#include "platform/qt/wrapped_label.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -71,10 +72,9 @@ void applyLook(QWidget* w, const forms::Control& c)
 
 QWidget* makeLabel(const forms::Control& c, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    QLabel* label = c.wordWrap ? new WrappedLabel(parent) : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(displayedCaption(Text::fromUtf8(c.caption)));
-    label->setWordWrap(c.wordWrap);
     const Qt::Alignment horizontal = c.align == forms::Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
     // Several lines start at the top; one line sits in the middle of its box.
     label->setAlignment(horizontal | (c.wordWrap ? Qt::AlignTop : Qt::AlignVCenter));

@@ -128,6 +128,25 @@ TEST_F(QtRuntimeTest, ALabelCaptionIsOnScreenBeforeTheWriteReturns)
     EXPECT_EQ(user.shownText(StatusLine), QStringLiteral("加密：正在加密，请稍等..."));
 }
 
+TEST_F(QtRuntimeTest, AWordWrappedNoteDrawsItsLastLineInsideItsBox)
+{
+    Start();
+    gui.SetVisible({Main, "主选项2窗口"}, true);
+    // Four lines in a box 64 pixels high: "关于文件夹加密：", a blank line, two lines of text.
+    QWidget* note = user.widget({Main, "标签5"});
+    const QImage image = note->grab().toImage();
+    const QRgb background = image.pixel(image.width() - 1, 0);
+    const auto inkIn = [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(image.height() - 16, image.height() - 2));
+    EXPECT_FALSE(inkIn(image.height() - 2, image.height()));  // no line runs past the bottom
+}
+
 TEST_F(QtRuntimeTest, FileDialogsShowTheirTitleProposeTheFileNameAndKeepItOnCancel)
 {
     Start();

@@ -1,0 +1,17 @@
+#pragma once
+#include <QLabel>
+
+namespace yc {
+
+// A label of several lines, set at the pitch its layout box was measured for: the
+// CJK faces here have far more leading than the 12-pixel Song face of the layouts,
+// and at their own pitch the last line of a note would run past the bottom of its box.
+class WrappedLabel : public QLabel {
+public:
+    explicit WrappedLabel(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace yc
