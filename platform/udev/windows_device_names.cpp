@@ -1,16 +1,16 @@
 #include "platform/udev/windows_device_names.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 
 namespace yc {
 namespace {
 
-std::string asciiUpper(std::string s)
+// The one upper-casing rule of the system: ASCII letters only.
+std::string asciiUpper(const std::string& s)
 {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
+    return Text::fromBytesOf(s).asciiUpper().bytes();
 }
 
 } // namespace
