@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace yc::cli {
@@ -26,7 +27,8 @@ enum class ReadResult { Read, Missing, Unreadable };
 // cost), into one buffer with room for the chain's tags.
 ReadResult ReadInput(const std::string& path, Bytes& content)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking at open: a named pipe is turned away below instead of hanging.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info{};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd >= 0)
@@ -34,7 +36,13 @@ ReadResult ReadInput(const std::string& path, Bytes& content)
         return ReadResult::Missing;
     }
     const auto size = static_cast<std::size_t>(info.st_size);
-    content.reserve(size + ChainGrowth);
+    // A file larger than the memory at hand is one that cannot be read.
+    try {
+        content.reserve(size + ChainGrowth);
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
     crypto::AdviseHugePages(content.data(), content.capacity());
     content.resize(size);
     constexpr std::size_t Part = 64 * 1024 * 1024;

@@ -178,6 +178,19 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
     EXPECT_EQ(folder.snapshot(), before) << "no failure leaves a file";
 }
 
+TEST_F(YanchuanFile, ASourceLargerThanMemoryCannotBeRead)
+{
+    // Sparse: a terabyte on paper, nothing on disk.
+    folder.put("huge", "");
+    const std::string huge = path("huge");
+    ASSERT_EQ(::truncate(huge.c_str(), 1LL << 40), 0);
+    ToolRun run = RunTool({"encrypt", "--password-stdin", huge, path("o")}, "pw\n");
+    EXPECT_EQ(run.code, 6);
+    EXPECT_EQ(run.err, "加密：读取源文件失败！\n");
+    EXPECT_FALSE(std::filesystem::exists(path("o")));
+    std::filesystem::remove(huge);
+}
+
 TEST_F(YanchuanFile, HelpListsEveryExitCode)
 {
     ToolRun help = RunTool({"--help"}, "");
