@@ -84,11 +84,13 @@ bool ShiftingCtr(std::uint8_t* buffer, std::size_t size, const std::uint8_t* ctr
             std::size_t index = shift == Shift::Up ? count - 1 - k : k;
             std::size_t at = begin + index * PieceSize;
             std::size_t length = std::min(PieceSize, end - at);
-            std::memcpy(piece.data(), buffer + at + in, length);
-            if (shift == Shift::Up && s > 0 && at == begin)
-                std::memcpy(piece.data(), edges[s].data(), std::min(TagSize, length));
-            if (shift == Shift::Down && s + 1 < parts && at + length == end)
-                std::memcpy(piece.data() + length - TagSize, edges[s].data(), TagSize);
+            // A neighbour may be writing the edge block by now: it is read from the
+            // copy saved before the threads started, never from the buffer.
+            const std::size_t head = shift == Shift::Up && s > 0 && at == begin ? std::min(TagSize, length) : 0;
+            const std::size_t tail = shift == Shift::Down && s + 1 < parts && at + length == end ? TagSize : 0;
+            std::memcpy(piece.data(), edges[s].data(), head);
+            std::memcpy(piece.data() + head, buffer + at + in + head, length - head - tail);
+            std::memcpy(piece.data() + length - tail, edges[s].data(), tail);
             if (!ctr.Apply(counter, at / TagSize, piece.data(), piece.data(), length))
                 failed[s] = 1;
             std::memcpy(buffer + at + out, piece.data(), length);
