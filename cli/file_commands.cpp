@@ -4,7 +4,7 @@
 
 #include "fileprot/protected_file.h"
 #include "platform/atomic_file.h"
-#include "platform/crypto/huge_pages.h"
+#include "platform/huge_pages.h"
 #include "platform/crypto/parallel.h"
 
 #include <fcntl.h>
@@ -43,7 +43,7 @@ ReadResult ReadInput(const std::string& path, Bytes& content)
         ::close(fd);
         return ReadResult::Unreadable;
     }
-    crypto::AdviseHugePages(content.data(), content.capacity());
+    AdviseHugePages(content.data(), content.capacity());
     content.resize(size);
     constexpr std::size_t Part = 64 * 1024 * 1024;
     const std::vector<std::size_t> bounds =

@@ -1,7 +1,7 @@
 #include "platform/crypto/protected_stream.h"
 
 #include "platform/atomic_file.h"
-#include "platform/crypto/huge_pages.h"
+#include "platform/huge_pages.h"
 #include "platform/crypto/parallel.h"
 #include "platform/crypto/secret.h"
 

@@ -1,5 +1,5 @@
 #include "platform/bytes.h"
-#include "platform/crypto/huge_pages.h"
+#include "platform/huge_pages.h"
 #include "platform/crypto/primitives.h"
 
 #include <cstring>

@@ -1,5 +1,7 @@
 #include "platform/posix/whole_file.h"
 
+#include "platform/huge_pages.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +50,7 @@ std::optional<Bytes> readWholeFile(const std::string& osPath)
         // Room for the tags of the three cipher passes, so that encrypting the
         // content in place never moves a large file to a second buffer.
         content.reserve(static_cast<std::size_t>(info.st_size) + 48);
+        AdviseHugePages(content.data(), content.capacity());
         content.resize(static_cast<std::size_t>(info.st_size));
     } catch (const std::bad_alloc&) {
         return std::nullopt;

@@ -1,10 +1,10 @@
-#include "platform/crypto/huge_pages.h"
+#include "platform/huge_pages.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 
-namespace yc::crypto {
+namespace yc {
 
 void AdviseHugePages(void* data, std::size_t size)
 {
@@ -18,4 +18,4 @@ void AdviseHugePages(void* data, std::size_t size)
     ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-} // namespace yc::crypto
+} // namespace yc
