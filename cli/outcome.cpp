@@ -1,5 +1,7 @@
 #include "cli/outcome.h"
 
+#include "fileprot/file_messages.h"
+
 #include <array>
 
 namespace yc::cli {
@@ -16,16 +18,16 @@ constexpr std::array<OutcomeRow, 13> Rows = {{
     {Outcome::Done, 0, ""},
     {Outcome::Usage, 1, "用法错误，参见 yanchuan-file --help"},
     {Outcome::PasswordUnavailable, 2, "无法读取密码"},
-    {Outcome::EmptyPassword, 3, "加密：密码不能为空"},
-    {Outcome::PasswordsDiffer, 4, "加密：两次输入的密码不一致"},
-    {Outcome::SourceMissing, 5, "加密：指定文件不存在，未选择任何文件！"},
-    {Outcome::SourceUnreadable, 6, "加密：读取源文件失败！"},
-    {Outcome::EncryptedNotWritten, 7, "加密：创建加密文件失败！"},
-    {Outcome::CannotOpen, 8, "解密：打开指定加密文件失败，未选择任何文件！"},
-    {Outcome::NotProtected, 9, "解密：指定文件不是加密文件！"},
-    {Outcome::WrongPassword, 10, "解密：不正确的密码！"},
-    {Outcome::Tampered, 11, "解密：文件已经被非法篡改！"},
-    {Outcome::DecryptedNotWritten, 12, "解密：创建解密文件失败！"},
+    {Outcome::EmptyPassword, 3, file_messages::EncryptEmptyPassword},
+    {Outcome::PasswordsDiffer, 4, file_messages::EncryptPasswordsDiffer},
+    {Outcome::SourceMissing, 5, file_messages::EncryptSourceMissing},
+    {Outcome::SourceUnreadable, 6, file_messages::EncryptSourceUnreadable},
+    {Outcome::EncryptedNotWritten, 7, file_messages::EncryptNotWritten},
+    {Outcome::CannotOpen, 8, file_messages::DecryptCannotOpen},
+    {Outcome::NotProtected, 9, file_messages::DecryptNotProtected},
+    {Outcome::WrongPassword, 10, file_messages::DecryptWrongPassword},
+    {Outcome::Tampered, 11, file_messages::DecryptTampered},
+    {Outcome::DecryptedNotWritten, 12, file_messages::DecryptNotWritten},
 }};
 
 const OutcomeRow& RowOf(Outcome outcome)
@@ -48,9 +50,9 @@ std::string Message(Outcome outcome, const std::string& command)
     if (outcome != Outcome::Done)
         return RowOf(outcome).message;
     if (command == "encrypt")
-        return "加密：创建加密文件成功！";
+        return file_messages::EncryptDone;
     if (command == "decrypt")
-        return "解密：创建解密文件成功！";
+        return file_messages::DecryptDone;
     return "校验：加密文件完好。";
 }
 

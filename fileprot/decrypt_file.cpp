@@ -1,6 +1,7 @@
 #include "fileprot/decrypt_file.h"
 
 #include "fileprot/cipher_chain.h"
+#include "fileprot/file_messages.h"
 #include "fileprot/file_page_controls.h"
 #include "fileprot/output_folders.h"
 #include "fileprot/protected_file.h"
@@ -8,20 +9,19 @@
 namespace yc {
 namespace {
 
-using namespace yc::literals;
 
-Text verifyFailureMessage(ReadOutcome outcome)
+const char* verifyFailureMessage(ReadOutcome outcome)
 {
     switch (outcome) {
     case ReadOutcome::NotProtected:
-        return "解密：指定文件不是加密文件！"_t;
+        return file_messages::DecryptNotProtected;
     case ReadOutcome::WrongPassword:
-        return "解密：不正确的密码！"_t;
+        return file_messages::DecryptWrongPassword;
     case ReadOutcome::Tampered:
     case ReadOutcome::Valid:
         break;
     }
-    return "解密：文件已经被非法篡改！"_t;
+    return file_messages::DecryptTampered;
 }
 
 enum class DecryptOutcome { PayloadRejected, WriteFailed, Written };
@@ -44,16 +44,16 @@ void DecryptChosenFile(FilePageContext& page)
         OpenProtectedFile(page.crypto, gui.Content(file_page::PathBox), password);
     gui.SetFileName(file_page::SaveDialog,
                     DefaultOutputPath(DecryptedDir(page.runDir), gui.FileName(file_page::OpenDialog)));
-    gui.SetCaption(file_page::StatusLine, "解密：正在解密，请稍等..."_t);
+    file_page::ShowStatus(gui, file_messages::DecryptWorking);
     if (!stream) {
-        gui.SetCaption(file_page::StatusLine, "解密：打开指定加密文件失败，未选择任何文件！"_t);
+        file_page::ShowStatus(gui, file_messages::DecryptCannotOpen);
         return;
     }
 
     VerifyResult verified;
     gui.RunBusy([&] { verified = VerifyProtectedFile(page.crypto, std::move(stream), password); });
     if (verified.outcome != ReadOutcome::Valid) {
-        gui.SetCaption(file_page::StatusLine, verifyFailureMessage(verified.outcome));
+        file_page::ShowStatus(gui, verifyFailureMessage(verified.outcome));
         return;
     }
     if (!gui.ShowDialog(file_page::SaveDialog))
@@ -66,13 +66,13 @@ void DecryptChosenFile(FilePageContext& page)
     case DecryptOutcome::PayloadRejected:
         // The digests matched, yet a cipher pass refused the payload: it was not
         // made by this password's chain.
-        gui.SetCaption(file_page::StatusLine, "解密：文件已经被非法篡改！"_t);
+        file_page::ShowStatus(gui, file_messages::DecryptTampered);
         break;
     case DecryptOutcome::WriteFailed:
-        gui.SetCaption(file_page::StatusLine, "解密：创建解密文件失败！"_t);
+        file_page::ShowStatus(gui, file_messages::DecryptNotWritten);
         break;
     case DecryptOutcome::Written:
-        gui.SetCaption(file_page::StatusLine, "解密：创建解密文件成功！"_t);
+        file_page::ShowStatus(gui, file_messages::DecryptDone);
         break;
     }
 }

@@ -1,5 +1,6 @@
 #include "fileprot/encrypt_file.h"
 
+#include "fileprot/file_messages.h"
 #include "fileprot/file_page_controls.h"
 #include "fileprot/output_folders.h"
 #include "fileprot/protected_file.h"
@@ -7,7 +8,6 @@
 namespace yc {
 namespace {
 
-using namespace yc::literals;
 
 enum class EncryptOutcome { SourceUnreadable, WriteFailed, Written };
 
@@ -30,19 +30,19 @@ void EncryptChosenFile(FilePageContext& page)
     GuiRuntime& gui = page.gui;
     const Text password = gui.Content(file_page::PasswordBox);
     if (password.empty()) {
-        gui.SetCaption(file_page::StatusLine, "加密：密码不能为空"_t);
+        file_page::ShowStatus(gui, file_messages::EncryptEmptyPassword);
         return;
     }
     if (password != gui.Content(file_page::ConfirmBox)) {
-        gui.SetCaption(file_page::StatusLine, "加密：两次输入的密码不一致"_t);
+        file_page::ShowStatus(gui, file_messages::EncryptPasswordsDiffer);
         return;
     }
     gui.SetFileName(file_page::SaveDialog,
                     DefaultOutputPath(EncryptedDir(page.runDir), gui.FileName(file_page::OpenDialog)));
-    gui.SetCaption(file_page::StatusLine, "加密：正在加密，请稍等..."_t);
+    file_page::ShowStatus(gui, file_messages::EncryptWorking);
     const Text source = gui.Content(file_page::PathBox);
     if (!page.data.FileExists(source)) {
-        gui.SetCaption(file_page::StatusLine, "加密：指定文件不存在，未选择任何文件！"_t);
+        file_page::ShowStatus(gui, file_messages::EncryptSourceMissing);
         return;
     }
     if (!gui.ShowDialog(file_page::SaveDialog))
@@ -53,13 +53,13 @@ void EncryptChosenFile(FilePageContext& page)
     gui.RunBusy([&] { outcome = encryptWholeFile(page, source, output, password); });
     switch (outcome) {
     case EncryptOutcome::SourceUnreadable:
-        gui.SetCaption(file_page::StatusLine, "加密：读取源文件失败！"_t);
+        file_page::ShowStatus(gui, file_messages::EncryptSourceUnreadable);
         break;
     case EncryptOutcome::WriteFailed:
-        gui.SetCaption(file_page::StatusLine, "加密：创建加密文件失败！"_t);
+        file_page::ShowStatus(gui, file_messages::EncryptNotWritten);
         break;
     case EncryptOutcome::Written:
-        gui.SetCaption(file_page::StatusLine, "加密：创建加密文件成功！"_t);
+        file_page::ShowStatus(gui, file_messages::EncryptDone);
         break;
     }
 }

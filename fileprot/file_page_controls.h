@@ -18,4 +18,7 @@ inline const ControlRef DecryptButton{forms::MainWindowName, "解密"};
 inline const ControlRef OpenDialog{forms::MainWindowName, "通用对话框1"};
 inline const ControlRef SaveDialog{forms::MainWindowName, "通用对话框2"};
 
+// The page's status line shows one of the system's texts, given in UTF-8.
+inline void ShowStatus(GuiRuntime& gui, const char* utf8) { gui.SetCaption(StatusLine, Text::fromUtf8(utf8)); }
+
 } // namespace yc::file_page
