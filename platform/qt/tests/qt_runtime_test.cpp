@@ -25,6 +25,7 @@ using qttest::ScriptedDialogs;
 const std::string Main = forms::MainWindowName;
 const ControlRef OpenDialog{Main, "通用对话框1"};
 const ControlRef SaveDialog{Main, "通用对话框2"};
+const ControlRef PathBox{Main, "文件名编辑框"};
 const ControlRef PasswordBox{Main, "密码编辑框"};
 const ControlRef StatusLine{Main, "状态栏"};
 const ControlRef EncryptButton{Main, "加密"};
@@ -263,6 +264,34 @@ TEST_F(QtRuntimeTest, TheWebPanelLoadsTheAddressWritten)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
     EXPECT_EQ(gui.Url({Main, "首页超文本浏览框"}), "about:blank"_t);
+}
+
+
+// A file dropped on the path box or the web panel is not typed into the box nor
+// shown as a page: the window takes it as a drop, as it does anywhere else.
+TEST_F(QtRuntimeTest, FilesDroppedOnAnyChildReachTheWindowAsOneDrop)
+{
+    std::vector<std::vector<Text>> drops;
+    HandlerTable handlers;
+    handlers.OnWindow(Main, Event::Dropped, [&] { drops.push_back(gui.DroppedPaths(Main)); });
+    Start(std::move(handlers));
+    gui.SetUrl({Main, "首页超文本浏览框"}, "about:blank"_t);
+    auto* view = qobject_cast<QWebEngineView*>(user.widget({Main, "首页超文本浏览框"}));
+    ASSERT_NE(view, nullptr);
+    const std::vector<Text> paths{"/tmp/文件 甲.txt"_t};
+
+    EXPECT_TRUE(user.drop(Main, paths, user.widget(PathBox)));
+    EXPECT_TRUE(user.drop(Main, paths, view->focusProxy() ? view->focusProxy() : view));
+    EXPECT_EQ(drops, (std::vector<std::vector<Text>>{paths, paths}));
+    EXPECT_EQ(gui.Content(PathBox), Text{});
+    EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
+}
+
+TEST_F(QtRuntimeTest, AWindowWithoutADropHandlerRefusesDrops)
+{
+    Start();
+    EXPECT_FALSE(user.drop(Main, {"/tmp/a.txt"_t}));
+    EXPECT_TRUE(gui.DroppedPaths(Main).empty());
 }
 
 } // namespace
