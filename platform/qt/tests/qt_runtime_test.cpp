@@ -6,6 +6,8 @@
 #include "platform/qt/tests/scripted_dialogs.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWebEngineView>
@@ -292,6 +294,17 @@ TEST_F(QtRuntimeTest, AWindowWithoutADropHandlerRefusesDrops)
     Start();
     EXPECT_FALSE(user.drop(Main, {"/tmp/a.txt"_t}));
     EXPECT_TRUE(gui.DroppedPaths(Main).empty());
+}
+
+// Qt's own texts come in Chinese whatever the system's language: the message box's
+// button and the save dialog's question before it replaces a file.
+TEST_F(QtRuntimeTest, QtsOwnDialogTextsAreChinese)
+{
+    QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("x"), QMessageBox::Ok);
+    ASSERT_NE(box.button(QMessageBox::Ok), nullptr);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?"),
+              QStringLiteral("%1 已存在。\n您想要替换它吗？"));
 }
 
 } // namespace
