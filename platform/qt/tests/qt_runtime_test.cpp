@@ -131,13 +131,25 @@ TEST_F(QtRuntimeTest, ALabelCaptionIsOnScreenBeforeTheWriteReturns)
     EXPECT_EQ(user.shownText(StatusLine), QStringLiteral("加密：正在加密，请稍等..."));
 }
 
-TEST_F(QtRuntimeTest, AWordWrappedNoteDrawsItsLastLineInsideItsBox)
+struct FittedTextCase {
+    const char* control;
+    bool onFolderPage;
+    const char* caption;  // written before the look; null keeps the layout's
+};
+
+class FittedText : public QtRuntimeTest, public ::testing::WithParamInterface<FittedTextCase> {};
+
+// Every line of a text of several lines shows within its box: ink in the box's last
+// rows (the last line is there) and none on its bottom row (nothing is cut there).
+TEST_P(FittedText, TheLastLineShowsInsideTheBox)
 {
+    const FittedTextCase& c = GetParam();
     Start();
-    gui.SetVisible({Main, "主选项2窗口"}, true);
-    // Four lines in a box 64 pixels high: "关于文件夹加密：", a blank line, two lines of text.
-    QWidget* note = user.widget({Main, "标签5"});
-    const QImage image = note->grab().toImage();
+    gui.SetVisible({Main, "主选项2窗口"}, c.onFolderPage);
+    if (c.caption)
+        gui.SetCaption({Main, c.control}, Text::fromUtf8(c.caption));
+    QWidget* label = user.widget({Main, c.control});
+    const QImage image = label->grab().toImage();
     const QRgb background = image.pixel(image.width() - 1, 0);
     const auto inkIn = [&](int top, int bottom) {
         for (int y = top; y < bottom; ++y)
@@ -146,9 +158,20 @@ TEST_F(QtRuntimeTest, AWordWrappedNoteDrawsItsLastLineInsideItsBox)
                     return true;
         return false;
     };
-    EXPECT_TRUE(inkIn(image.height() - 16, image.height() - 2));
-    EXPECT_FALSE(inkIn(image.height() - 2, image.height()));  // no line runs past the bottom
+    const int lastLine = image.height() / 4;
+    EXPECT_TRUE(inkIn(image.height() - lastLine, image.height() - 1));
+    EXPECT_FALSE(inkIn(image.height() - 1, image.height()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, FittedText,
+    ::testing::Values(
+        // Four lines in 64 pixels: "关于文件夹加密：", a blank line, two lines of text.
+        FittedTextCase{"标签5", true, nullptr},
+        // Seven lines in 88 pixels: the last one says where the default folders are.
+        FittedTextCase{"标签1", false, nullptr},
+        FittedTextCase{"状态栏1", true, "程序加密失败！\r\n文件夹可能正在使用或无法改名。"},
+        FittedTextCase{"状态栏1", true, "程序已完成恢复！\r\n请到文件夹所在目录查看！"}));
 
 TEST_F(QtRuntimeTest, FileDialogsShowTheirTitleProposeTheFileNameAndKeepItOnCancel)
 {
