@@ -1,11 +1,11 @@
 #pragma once
+#include "app/data_places.h"
 #include "app/settings.h"
 #include "platform/crypto_services.h"
 #include "platform/data_services.h"
 #include "platform/device_info.h"
 #include "platform/gui_runtime.h"
 #include "platform/shell.h"
-#include "platform/text.h"
 
 namespace yc {
 
@@ -18,7 +18,7 @@ struct AppServices {
     CryptoServices& crypto;
     DeviceInfoApi& devices;
     const Settings& settings;
-    Text runDir;  // the program's own folder: output folders, the password file
+    DataPlaces places;  // the password file and the output folders
 };
 
 } // namespace yc

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 #include "platform/crypto/crypto_params.h"
+#include "platform/path.h"
 
 namespace yc {
 
@@ -16,6 +17,9 @@ Settings defaultSettings()
     s.scryptLogN = DefaultScryptParams.logN;
     s.scryptR = DefaultScryptParams.r;
     s.scryptP = DefaultScryptParams.p;
+    // Found from the program's own folder, so an installed tree works wherever it
+    // was unpacked: /usr/bin/../share/yanchuan.
+    s.deliveredDataDir = joinPath(runDir(), Text::fromUtf8(YC_DELIVERED_DATA_FROM_PROGRAM));
     return s;
 }
 

@@ -19,12 +19,17 @@ inline const ControlRef CloakButton{forms::MainWindowName, "加密文件夹"};
 inline const ControlRef RestoreButton{forms::MainWindowName, "恢复文件夹"};
 } // namespace frame
 
+// What the two tabs do; also used when a path opened from outside brings a page forward.
+void ShowFilePage(GuiRuntime& gui);
+void ShowFolderPage(GuiRuntime& gui);
+
 // The main window's frame: preparing the pages when the window is created, the
 // title strip's buttons, the two tabs and the logo. Its handlers refer to it, so it
-// lives as long as the runtime may call them.
+// lives as long as the runtime may call them. `whenReady`, if given, runs at the
+// end of the main window's Created, once the pages are prepared.
 class Frame {
 public:
-    Frame(GuiRuntime& gui, Shell& shell, const Settings& settings);
+    Frame(GuiRuntime& gui, Shell& shell, const Settings& settings, Handler whenReady = {});
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
 
@@ -32,12 +37,11 @@ public:
 
 private:
     void Created();
-    void ShowFilePage();
-    void ShowFolderPage();
 
     GuiRuntime& gui_;
     Shell& shell_;
     const Settings& settings_;
+    Handler whenReady_;
 };
 
 } // namespace yc

@@ -1,20 +1,27 @@
+#include "app/data_places.h"
 #include "app/program.h"
 #include "app/settings.h"
 #include "app/wiring.h"
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/path.h"
 #include "platform/posix/posix_data_services.h"
+#include "platform/qt/desktop_start.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/udev/udev_device_info.h"
 
-// The program takes no arguments and reads no environment variables.
-int main()
+// `yanchuan [PATH]`: the one argument read is a file or folder to open. No
+// environment variable is read by the program itself.
+int main(int argc, char** argv)
 {
     yc::QtApplication application;
-    const yc::Settings settings = yc::defaultSettings();
+    const yc::DesktopStart start = yc::ReadDesktopStart(argc, argv);
+    yc::Settings settings = yc::defaultSettings();
+    settings.openPath = start.openPath;
+    settings.userDataDir = start.userDataDir;
+    settings.userDocumentsDir = start.userDocumentsDir;
     yc::QtDialogs dialogs;
     yc::QtRuntime gui(dialogs);
     yc::QtShell shell(dialogs);
@@ -22,7 +29,7 @@ int main()
     yc::OpenSslCryptoServices crypto({settings.scryptLogN, settings.scryptR, settings.scryptP},
                                      settings.folderHashIterations);
     yc::UdevDeviceInfo devices;
-    yc::Wiring wiring({gui, shell, data, crypto, devices, settings, yc::runDir()});
+    yc::Wiring wiring({gui, shell, data, crypto, devices, settings, yc::ChooseDataPlaces(data, yc::runDir(), settings)});
     yc::RunProgram(gui, wiring.BuildHandlers());
     return 0;
 }

@@ -6,7 +6,8 @@
 namespace yc {
 
 // The program's settings, one typed table. Defaults are fixed at build time
-// (defaults.cpp); tests build their own values.
+// (defaults.cpp); the desktop fills in the places and the argument at start;
+// tests build their own values.
 struct Settings {
     Text vendorHomeUrl;          // opened by the logo button
     Text webPanelUrl;            // the file page's web panel, path "/esw/w5a.html"
@@ -16,6 +17,16 @@ struct Settings {
     std::uint32_t scryptLogN = 18;
     std::uint32_t scryptR = 8;
     std::uint32_t scryptP = 1;
+
+    // The one command-line argument read, `yanchuan PATH`: a file or folder opened
+    // at start as though chosen in its page's dialog, as an absolute path; empty
+    // when none was given. No other argument and no environment variable is read.
+    Text openPath;
+    // Where an installed program keeps what the program folder holds otherwise
+    // (see data_places.h). Resolved by the desktop at start.
+    Text userDataDir;       // the user's data folder, for the password file
+    Text userDocumentsDir;  // the user's documents folder, for the output folders
+    Text deliveredDataDir;  // the delivered password file of an installed program
 };
 
 Settings defaultSettings();

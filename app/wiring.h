@@ -1,6 +1,7 @@
 #pragma once
 #include "app/app_services.h"
 #include "app/frame.h"
+#include "app/path_opener.h"
 #include "fileprot/file_page.h"
 #include "folder/folder_page.h"
 #include "usbkey/usb_key_box.h"
@@ -18,10 +19,11 @@ public:
     HandlerTable BuildHandlers();
 
 private:
-    Frame frame_;
     FilePage filePage_;
     UsbKeyBox usbKeyBox_;
     FolderPage folderPage_;
+    PathOpener pathOpener_;
+    Frame frame_;
 };
 
 } // namespace yc

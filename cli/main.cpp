@@ -2,6 +2,7 @@
 // the terminal, over the same routines as the desktop program.
 #include "cli/file_commands.h"
 #include "cli/password_input.h"
+#include "cli/usb_key_password.h"
 #include "platform/crypto/openssl_crypto_services.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@ using namespace yc::cli;
 struct Arguments {
     std::string command;
     PasswordRequest password;
+    bool usbKey = false;  // the plugged-in stick's key instead of a typed password
     yc::ScryptParams cost = yc::DefaultScryptParams;
     std::vector<std::string> paths;
 };
@@ -45,6 +47,9 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed)
             parsed.password.source = PasswordSource::File;
             parsed.password.file = args[++i];
             sourceGiven = true;
+        } else if (arg == "--usb-key" && !sourceGiven) {
+            parsed.usbKey = true;
+            sourceGiven = true;
         } else if (arg == "--scrypt-cost" && i + 1 < args.size()) {
             if (!ParseCost(args[++i], parsed.cost))
                 return false;
@@ -65,13 +70,13 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed)
 
 Outcome Run(const Arguments& args)
 {
-    PasswordReply reply = ReadPassword(args.password);
+    yc::OpenSslCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
+    PasswordReply reply = args.usbKey ? PasswordReply{PluggedInStickKey(crypto)} : ReadPassword(args.password);
     if (!reply.password)
         return Outcome::PasswordUnavailable;
     // As in the program, an empty password is named before a differing confirmation.
     if (!reply.confirmed && !reply.password->empty())
         return Outcome::PasswordsDiffer;
-    yc::OpenSslCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
     if (args.command == "encrypt")
         return EncryptFile(crypto, args.paths[0], args.paths[1], *reply.password);
     if (args.command == "decrypt")
@@ -86,6 +91,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::puts(YC_VERSION);
         return 0;
     }
     Arguments parsed;

@@ -60,12 +60,15 @@ std::string HelpText()
 {
     std::string help =
         "用法 / Usage:\n"
-        "  yanchuan-file encrypt [--password-stdin | --password-file FILE] IN OUT\n"
-        "  yanchuan-file decrypt [--password-stdin | --password-file FILE] IN OUT\n"
-        "  yanchuan-file verify  [--password-stdin | --password-file FILE] IN\n"
+        "  yanchuan-file encrypt [--password-stdin | --password-file FILE | --usb-key] IN OUT\n"
+        "  yanchuan-file decrypt [--password-stdin | --password-file FILE | --usb-key] IN OUT\n"
+        "  yanchuan-file verify  [--password-stdin | --password-file FILE | --usb-key] IN\n"
+        "  yanchuan-file --version\n"
         "\n"
         "The password is asked on the terminal without echo (twice when encrypting),\n"
         "or read as the first line of FILE or of standard input; never as an argument.\n"
+        "--usb-key takes instead the key of the plugged-in USB stick, as the program's\n"
+        "check box does; of several sticks, the one listed last.\n"
         "It is taken as UTF-8 and used as GB18030, as the desktop program does;\n"
         "a password or path that is no valid UTF-8 is refused, never altered.\n"
         "OUT may name IN: IN is read whole first and replaced only by a complete file.\n"

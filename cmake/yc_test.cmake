@@ -1,13 +1,13 @@
-# yc_add_test(NAME name SOURCES ... LIBS ... [LABEL label])
+# yc_add_test(NAME name SOURCES ... LIBS ... [LABEL label] [PROPERTIES key value ...])
 # Tests labelled "gui" take the X display one at a time.
 # One GoogleTest executable per module, registered with ctest case by case.
 include(GoogleTest)
 function(yc_add_test)
   # One label only: test discovery cannot carry a list as a property value.
-  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  set(props "")
+  set(props ${T_PROPERTIES})
   if(T_LABEL)
     list(APPEND props LABELS ${T_LABEL})
   endif()

@@ -45,7 +45,7 @@ void DecryptChosenFile(FilePageContext& page)
     std::unique_ptr<ProtectedStream> stream =
         OpenProtectedFile(page.crypto, gui.Content(file_page::PathBox), password);
     gui.SetFileName(file_page::SaveDialog,
-                    DefaultOutputPath(DecryptedDir(page.runDir), gui.FileName(file_page::OpenDialog)));
+                    DefaultOutputPath(DecryptedDirForUse(page.data, page.outputFolders), gui.FileName(file_page::OpenDialog)));
     file_page::ShowStatus(gui, file_messages::DecryptWorking);
     if (!stream) {
         file_page::ShowStatus(gui, file_messages::DecryptCannotOpen);

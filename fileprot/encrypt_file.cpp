@@ -38,7 +38,7 @@ void EncryptChosenFile(FilePageContext& page)
         return;
     }
     gui.SetFileName(file_page::SaveDialog,
-                    DefaultOutputPath(EncryptedDir(page.runDir), gui.FileName(file_page::OpenDialog)));
+                    DefaultOutputPath(EncryptedDirForUse(page.data, page.outputFolders), gui.FileName(file_page::OpenDialog)));
     file_page::ShowStatus(gui, file_messages::EncryptWorking);
     const Text source = gui.Content(file_page::PathBox);
     if (!page.data.FileExists(source)) {

@@ -2,6 +2,7 @@
 
 #include "fileprot/decrypt_file.h"
 #include "fileprot/encrypt_file.h"
+#include "fileprot/file_messages.h"
 #include "fileprot/file_page_controls.h"
 #include "fileprot/output_folders.h"
 
@@ -9,8 +10,9 @@ namespace yc {
 
 using namespace yc::literals;
 
-FilePage::FilePage(GuiRuntime& gui, DataServices& data, Shell& shell, CryptoServices& crypto, Text runDir)
-    : context_{gui, data, shell, crypto, std::move(runDir)}
+FilePage::FilePage(GuiRuntime& gui, DataServices& data, Shell& shell, CryptoServices& crypto,
+                   OutputFolders outputFolders)
+    : context_{gui, data, shell, crypto, std::move(outputFolders)}
 {
 }
 
@@ -18,9 +20,9 @@ void FilePage::Install(HandlerTable& handlers)
 {
     handlers.On(file_page::BrowseButton, Event::Clicked, [this] { ChooseFile(); });
     handlers.On(file_page::EncryptedDirButton, Event::Clicked,
-                [this] { context_.shell.OpenFolder(EncryptedDir(context_.runDir)); });
+                [this] { context_.shell.OpenFolder(EncryptedDirForUse(context_.data, context_.outputFolders)); });
     handlers.On(file_page::DecryptedDirButton, Event::Clicked,
-                [this] { context_.shell.OpenFolder(DecryptedDir(context_.runDir)); });
+                [this] { context_.shell.OpenFolder(DecryptedDirForUse(context_.data, context_.outputFolders)); });
     handlers.On(file_page::PasswordBox, Event::ContentChanged, [this] { ShowPasswordHint(); });
     handlers.On(file_page::EncryptButton, Event::Clicked, [this] { EncryptChosenFile(context_); });
     handlers.On(file_page::DecryptButton, Event::Clicked, [this] { DecryptChosenFile(context_); });
@@ -30,6 +32,14 @@ void FilePage::ChooseFile()
 {
     if (context_.gui.ShowDialog(file_page::OpenDialog))
         context_.gui.SetContent(file_page::PathBox, context_.gui.FileName(file_page::OpenDialog));
+}
+
+void FilePage::OpenFile(const Text& path)
+{
+    context_.gui.SetFileName(file_page::OpenDialog, path);
+    context_.gui.SetContent(file_page::PathBox, path);
+    if (!context_.data.FileExists(path))
+        file_page::ShowStatus(context_.gui, file_messages::EncryptSourceMissing);
 }
 
 void FilePage::ShowPasswordHint()

@@ -7,10 +7,14 @@ namespace yc {
 // encrypting and decrypting. The USB key's check box is handled elsewhere.
 class FilePage {
 public:
-    FilePage(GuiRuntime& gui, DataServices& data, Shell& shell, CryptoServices& crypto, Text runDir);
+    FilePage(GuiRuntime& gui, DataServices& data, Shell& shell, CryptoServices& crypto, OutputFolders outputFolders);
 
     // The handlers capture this page: it must outlive the table's use.
     void Install(HandlerTable& handlers);
+
+    // As though `path` were chosen in the open dialog; a path that names no file
+    // shows the page's message for a missing file.
+    void OpenFile(const Text& path);
 
 private:
     void ChooseFile();

@@ -1,4 +1,5 @@
 #pragma once
+#include "fileprot/output_folders.h"
 #include "platform/crypto_services.h"
 #include "platform/data_services.h"
 #include "platform/gui_runtime.h"
@@ -13,7 +14,7 @@ struct FilePageContext {
     DataServices& data;
     Shell& shell;
     CryptoServices& crypto;
-    Text runDir;
+    OutputFolders outputFolders;
 };
 
 } // namespace yc

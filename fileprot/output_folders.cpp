@@ -3,12 +3,33 @@
 #include "platform/path.h"
 
 namespace yc {
+namespace {
+
+Text forUse(DataServices& data, const OutputFolders& folders, Text folder)
+{
+    // A folder that cannot be made is still proposed: the save dialog then says so.
+    if (folders.madeOnFirstUse)
+        data.MakeFolders(folder);
+    return folder;
+}
+
+} // namespace
 
 using namespace yc::literals;
 
-Text EncryptedDir(const Text& runDir) { return joinPath(runDir, "已加密文件"_t); }
+Text EncryptedDir(const Text& root) { return joinPath(root, "已加密文件"_t); }
 
-Text DecryptedDir(const Text& runDir) { return joinPath(runDir, "已解密文件"_t); }
+Text DecryptedDir(const Text& root) { return joinPath(root, "已解密文件"_t); }
+
+Text EncryptedDirForUse(DataServices& data, const OutputFolders& folders)
+{
+    return forUse(data, folders, EncryptedDir(folders.root));
+}
+
+Text DecryptedDirForUse(DataServices& data, const OutputFolders& folders)
+{
+    return forUse(data, folders, DecryptedDir(folders.root));
+}
 
 Text DefaultOutputPath(const Text& folder, const Text& openDialogName)
 {

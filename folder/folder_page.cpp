@@ -7,7 +7,7 @@ using namespace folder;
 
 FolderPage::FolderPage(GuiRuntime& gui, DataServices& data, Shell& shell, CryptoServices& crypto,
                        FolderSettings settings)
-    : passwords_(data, crypto, PasswordFilePath(settings.runDir)),
+    : passwords_(data, crypto, std::move(settings.passwordFile), std::move(settings.deliveredPasswordFile)),
       view_(gui, data, shell),
       actions_(gui, data, view_, passwords_),
       windows_(gui, passwords_, std::move(settings.initialFolderPassword))
@@ -25,6 +25,11 @@ void FolderPage::Install(HandlerTable& handlers)
     handlers.On(PromptOkButton, Event::Clicked, [this] { windows_.ConfirmCurrentPassword(); });
     handlers.On(SetOkButton, Event::Clicked, [this] { windows_.SaveNewPassword(); });
     handlers.On(SetCancelButton, Event::Clicked, [this] { windows_.CancelNewPassword(); });
+}
+
+void FolderPage::OpenFolder(const Text& path)
+{
+    view_.TakeFolder(path);
 }
 
 } // namespace yc

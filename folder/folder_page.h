@@ -11,7 +11,8 @@
 namespace yc {
 
 struct FolderSettings {
-    Text runDir;                 // the program's folder, which holds the password file
+    Text passwordFile;           // read and written
+    Text deliveredPasswordFile;  // read until passwordFile exists
     Text initialFolderPassword;  // shown on the prompt window's hint line
 };
 
@@ -24,6 +25,10 @@ public:
     FolderPage& operator=(const FolderPage&) = delete;
 
     void Install(HandlerTable& handlers);
+
+    // As though `path` were chosen in the folder dialog: the path box takes it and
+    // the folder is classified.
+    void OpenFolder(const Text& path);
 
 private:
     PasswordFile passwords_;

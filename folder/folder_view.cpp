@@ -37,7 +37,12 @@ void FolderView::ReactToState()
 void FolderView::ChooseFolder()
 {
     WindowHandle owner = gui_.NativeHandle(forms::MainWindowName);
-    gui_.SetContent(PathBox, BrowseForFolder(shell_, owner, "文件夹浏览"_t, Text{}));
+    TakeFolder(BrowseForFolder(shell_, owner, "文件夹浏览"_t, Text{}));
+}
+
+void FolderView::TakeFolder(const Text& path)
+{
+    gui_.SetContent(PathBox, path);
     ValidateFolder();
 }
 

@@ -21,6 +21,8 @@ public:
     void ReactToState();
     // The choose button: a cancelled dialog empties the path box.
     void ChooseFolder();
+    // Writes the path into the path box and classifies it, as a choice in the dialog.
+    void TakeFolder(const Text& path);
     // Opens the folder that holds the path box's folder; a path without a
     // separator names no parent, and nothing opens.
     void OpenParentFolder();

@@ -21,19 +21,20 @@ const Text& key()
 
 } // namespace
 
-Text PasswordFilePath(const Text& runDir)
+Text PasswordFilePath(const Text& folder)
 {
-    return joinPath(runDir, "ovlas.DAT"_t);
+    return joinPath(folder, "ovlas.DAT"_t);
 }
 
-PasswordFile::PasswordFile(DataServices& data, CryptoServices& crypto, Text path)
-    : data_(data), crypto_(crypto), path_(std::move(path))
+PasswordFile::PasswordFile(DataServices& data, CryptoServices& crypto, Text path, Text deliveredPath)
+    : data_(data), crypto_(crypto), path_(std::move(path)), deliveredPath_(std::move(deliveredPath))
 {
 }
 
 bool PasswordFile::CheckFolderPassword(const Text& typed)
 {
-    Text entry = data_.ReadSetting(path_, section(), key(), Text{});
+    const Text& file = data_.FileExists(path_) ? path_ : deliveredPath_;
+    Text entry = data_.ReadSetting(file, section(), key(), Text{});
     if (crypto_.IsHashedFolderEntry(entry))
         return crypto_.VerifyFolderPassword(entry, typed);
     return typed == entry;
@@ -45,6 +46,9 @@ bool PasswordFile::SaveFolderPassword(const Text& password)
     // No entry (the random source failed) must not be stored: it would read as the
     // empty password.
     if (entry.empty())
+        return false;
+    const Text folder = parentPrefix(path_);
+    if (!folder.empty() && !data_.MakeFolders(folder))
         return false;
     return data_.WriteSetting(path_, section(), key(), entry);
 }

@@ -5,26 +5,30 @@
 
 namespace yc {
 
-// The one path of the folder password file, beside the program.
-Text PasswordFilePath(const Text& runDir);
+// The password file in `folder`: beside the program, or in the user's data folder.
+Text PasswordFilePath(const Text& folder);
 
 // The folder password entry in the password file: section "密码", key "状态".
-// The file is read afresh on every call; nothing is cached.
+// The file is read afresh on every call; nothing is cached. Until `path` exists
+// the entry is read from `deliveredPath`, the file the program came with (the
+// same path when the program keeps its password file beside itself).
 class PasswordFile {
 public:
-    PasswordFile(DataServices& data, CryptoServices& crypto, Text path);
+    PasswordFile(DataServices& data, CryptoServices& crypto, Text path, Text deliveredPath);
 
     // A hashed entry is checked through its hash; any other entry is a password
     // stored as typed (a missing file reads as the empty one).
     bool CheckFolderPassword(const Text& typed);
-    // Replaces the entry with a hashed one under a fresh salt; false when the file
-    // could not be written, the old entry then stays in force.
+    // Replaces the entry with a hashed one under a fresh salt, in `path`, whose
+    // folder is made when missing; false when the file could not be written, the
+    // old entry then stays in force.
     bool SaveFolderPassword(const Text& password);
 
 private:
     DataServices& data_;
     CryptoServices& crypto_;
     Text path_;
+    Text deliveredPath_;
 };
 
 } // namespace yc

@@ -134,6 +134,8 @@ void addFolderPage(std::vector<Control>& cs)
     Control status = label("状态栏1", group, {61, 13, 392, 24}, "状态栏");
     status.textColour = Blue;
     status.align = Align::Centre;
+    // Two of its texts have two lines.
+    status.wordWrap = true;
     cs.push_back(status);
     cs.push_back(label("标签12", group, {56, 112, 51, 15}, "解密密码"));
     Control password = control("文件夹密码框", Kind::PasswordBox, group, {117, 109, 336, 24});

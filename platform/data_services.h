@@ -27,6 +27,12 @@ public:
     virtual std::uint32_t GetAttributes(const Text& path) = 0;
     // True for an existing regular file.
     virtual bool FileExists(const Text& path) = 0;
+    // True for an existing folder.
+    virtual bool FolderExists(const Text& path) = 0;
+    // True for an existing folder in which this process may create files.
+    virtual bool FolderWritable(const Text& path) = 0;
+    // Makes the folder and any missing parents; true when it exists afterwards.
+    virtual bool MakeFolders(const Text& path) = 0;
     // The whole file, or nothing when it cannot be read (an empty file gives empty Bytes).
     virtual std::optional<Bytes> ReadWholeFile(const Text& path) = 0;
     virtual bool WriteWholeFile(const Text& path, const Bytes& data) = 0;

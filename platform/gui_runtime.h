@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace yc {
 
@@ -17,7 +18,9 @@ struct ControlRef {
     friend auto operator<=>(const ControlRef&, const ControlRef&) = default;
 };
 
-enum class Event { Created, Clicked, ContentChanged };
+// Dropped is a window's own event: files or folders were dropped onto it, and
+// DroppedPaths gives them while its handler runs.
+enum class Event { Created, Clicked, ContentChanged, Dropped };
 enum class WindowState { Normal, Minimized };
 enum class MessageStyle : int { Error = 16 };
 
@@ -66,6 +69,8 @@ public:
     virtual void SetUrl(const ControlRef& webView, const Text& value) = 0;
     virtual WindowState GetWindowState(const std::string& window) const = 0;
     virtual void SetWindowState(const std::string& window, WindowState value) = 0;
+    // The paths of the last drop onto the window, in the order they came.
+    virtual std::vector<Text> DroppedPaths(const std::string& window) const = 0;
 
     // Creates and shows the window; raises Created before any user input.
     virtual void LoadStartWindow(const std::string& window) = 0;
@@ -82,6 +87,7 @@ public:
     virtual void ShowMessage(const Text& text, MessageStyle style) = 0;
     // Runs long work to its end before the next user input is handled, while the
     // windows keep painting and show a busy cursor. The work touches no control.
+    // A drop meanwhile is refused.
     virtual void RunBusy(const std::function<void()>& work) = 0;
     // How far the running RunBusy work is, from 0 to 1, never going back. Safe
     // from the work's thread. Shown without touching any control's text.

@@ -1,7 +1,6 @@
 #include "usbkey/usb_key_box.h"
 
-#include "usbkey/usb_key.h"
-#include "usbkey/usb_storage_search.h"
+#include "usbkey/stick_keys.h"
 
 namespace yc {
 using namespace literals;
@@ -32,23 +31,13 @@ void UsbKeyBox::Tick()
     if (gui_.Content(PasswordBox).empty())
         gui_.SetCaption(StatusLine, "未读取到任何信息，检查U盘是否插好"_t);
 
-    DeviceList list = devices_.GetClassDevs(UsbDeviceInterfaceClass, ListInterfaceClass | ListPresentDevices);
-    if (list == InvalidDeviceList) {
-        gui_.ShowMessage("打开设备失败!"_t, MessageStyle::Error);
-        return;
-    }
     // Every storage device overwrites both boxes, so the one listed last wins.
-    std::uint32_t index = 0;
-    DeviceRecord record{};
-    while (FindNextUsbStorage(devices_, list, index, record)) {
-        std::optional<Text> serial = ReadInstanceSerial(devices_, list, record);
-        if (!serial)
-            continue;
-        Text key = DeriveUsbKey(crypto_, *serial);
+    const bool listed = ForEachStickKey(devices_, crypto_, [this](const Text& key) {
         gui_.SetContent(PasswordBox, key);
         gui_.SetContent(ConfirmBox, key);
-    }
-    devices_.DestroyDeviceInfoList(list);
+    });
+    if (!listed)
+        gui_.ShowMessage("打开设备失败!"_t, MessageStyle::Error);
 }
 
 void UsbKeyBox::Clear()

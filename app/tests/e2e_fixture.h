@@ -149,7 +149,7 @@ protected:
     PosixDataServices data;
     OpenSslCryptoServices crypto{{settings.scryptLogN, settings.scryptR, settings.scryptP}, settings.folderHashIterations};
     FakeDeviceInfo devices;
-    Wiring wiring{{gui, shell, data, crypto, devices, settings, Text::fromUtf8(programDir_.string())}};
+    Wiring wiring{{gui, shell, data, crypto, devices, settings, ProgramFolderPlaces(Text::fromUtf8(programDir_.string()))}};
 };
 
 } // namespace yc::e2e

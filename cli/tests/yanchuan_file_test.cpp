@@ -199,6 +199,13 @@ TEST_F(YanchuanFile, HelpListsEveryExitCode)
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
 }
 
+TEST_F(YanchuanFile, VersionIsTheProgramsVersion)
+{
+    ToolRun version = RunTool({"--version"}, "");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "1.2.0.0\n");
+}
+
 // OUT naming IN: replaced only by a complete file, so a failed write loses nothing.
 TEST_F(YanchuanFile, InputAsOutputIsReplacedOnlyWhenComplete)
 {

@@ -103,7 +103,7 @@ protected:
     Data data;
     FakeShell shell;
     Crypto crypto{CheapScrypt, 1000};
-    FilePage page{gui, data, shell, crypto, programDir()};
+    FilePage page{gui, data, shell, crypto, OutputFolders{programDir()}};
     std::vector<Text> statusWhileBusy;
 };
 

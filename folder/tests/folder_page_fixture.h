@@ -84,8 +84,9 @@ protected:
     CountingDataServices data;
     OpenSslCryptoServices crypto{ScryptParams{10, 8, 1}, TestFolderHashIterations};
     Text initialPassword = Text::fromUtf8("K7305928");
-    FolderPage page{gui, data, shell, crypto, FolderSettings{scratch.text("program"), initialPassword}};
-    PasswordFile passwords{data, crypto, PasswordFilePath(scratch.text("program"))};
+    Text passwordFile = PasswordFilePath(scratch.text("program"));
+    FolderPage page{gui, data, shell, crypto, FolderSettings{passwordFile, passwordFile, initialPassword}};
+    PasswordFile passwords{data, crypto, passwordFile, passwordFile};
     HandlerTable handlers;
 };
 

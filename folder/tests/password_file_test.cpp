@@ -102,6 +102,39 @@ TEST_F(PasswordFileTest, EachSaveDrawsAFreshSalt)
     EXPECT_TRUE(passwords.CheckFolderPassword(Text::fromUtf8(Right)));
 }
 
+// An installed program: the user's own file, in a data folder that does not exist
+// yet, takes over from the delivered one at the first save.
+TEST_F(PasswordFileTest, TheDeliveredFileIsReadUntilTheFirstSaveWritesTheUsersOwn)
+{
+    scratch.makeFolder("share");
+    std::filesystem::copy_file(YC_DELIVERED_PASSWORD_FILE, scratch.root() / "share/ovlas.DAT");
+    const std::string delivered = scratch.get("share/ovlas.DAT");
+    PasswordFile installed{data, crypto, PasswordFilePath(scratch.text("home/.local/share/yanchuan")),
+                           PasswordFilePath(scratch.text("share"))};
+    EXPECT_TRUE(installed.CheckFolderPassword("K7305928"_t));
+    EXPECT_FALSE(installed.CheckFolderPassword(Text::fromUtf8(Right)));
+
+    ASSERT_TRUE(installed.SaveFolderPassword(Text::fromUtf8(Right)));
+
+    EXPECT_TRUE(crypto.IsHashedFolderEntry(
+        data.ReadSetting(PasswordFilePath(scratch.text("home/.local/share/yanchuan")), "密码"_t, "状态"_t, Text{})));
+    EXPECT_TRUE(installed.CheckFolderPassword(Text::fromUtf8(Right)));
+    EXPECT_FALSE(installed.CheckFolderPassword("K7305928"_t));
+    EXPECT_EQ(scratch.get("share/ovlas.DAT"), delivered);
+}
+
+TEST_F(PasswordFileTest, ASaveWhereAFileBlocksTheDataFolderFailsAndKeepsTheDeliveredEntry)
+{
+    scratch.makeFolder("share");
+    std::filesystem::copy_file(YC_DELIVERED_PASSWORD_FILE, scratch.root() / "share/ovlas.DAT");
+    scratch.put("home", "a file where the folder should be");
+    PasswordFile installed{data, crypto, PasswordFilePath(scratch.text("home/yanchuan")),
+                           PasswordFilePath(scratch.text("share"))};
+
+    EXPECT_FALSE(installed.SaveFolderPassword(Text::fromUtf8(Right)));
+    EXPECT_TRUE(installed.CheckFolderPassword("K7305928"_t));
+}
+
 TEST_F(PasswordFileTest, LivesBesideTheProgramUnderOneName)
 {
     EXPECT_EQ(PasswordFilePath("/opt/砚川"_t), "/opt/砚川/ovlas.DAT"_t);

@@ -15,7 +15,8 @@ int main(int argc, char** argv)
     }
     yc::PosixDataServices data;
     yc::OpenSslCryptoServices crypto(yc::DefaultScryptParams, yc::DefaultFolderHashIterations);
-    yc::PasswordFile file(data, crypto, yc::PasswordFilePath(yc::Text::fromUtf8(argv[1])));
+    const yc::Text path = yc::PasswordFilePath(yc::Text::fromUtf8(argv[1]));
+    yc::PasswordFile file(data, crypto, path, path);
     if (!file.SaveFolderPassword(yc::Text::fromUtf8(argv[2]))) {
         std::fputs("write_password_file: the password file could not be written\n", stderr);
         return 1;

@@ -6,12 +6,17 @@
 //   void Click(const ControlRef&);                // as the user, with the mouse
 //   void Type(const ControlRef&, const Text&);    // as the user, with the keyboard
 //   void WhenShown(const std::string& window, std::function<void()> user);  // acts inside ShowModal
+//   void Drop(const std::string& window, std::vector<Text> paths);  // as the user, from a file manager
+//   void WhileBusy(std::function<void()> user);   // acts inside the next RunBusy, while its work runs
 #include "forms/form.h"
 #include "platform/gui_runtime.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace yc::contract {
@@ -150,8 +155,39 @@ TYPED_TEST_P(RuntimeContract, CreatedComesOnceBeforeInputAndModalWindowsNest)
                                              "modal returned"}));
 }
 
+TYPED_TEST_P(RuntimeContract, ADropRaisesDroppedWithItsPathsExceptWhileBusyWorkRuns)
+{
+    using namespace yc::literals;
+    std::vector<std::vector<Text>> drops;
+    GuiRuntime* rt = nullptr;
+    HandlerTable handlers;
+    handlers.OnWindow(forms::MainWindowName, Event::Dropped,
+                      [&] { drops.push_back(rt->DroppedPaths(forms::MainWindowName)); });
+    this->driver.Start(std::move(handlers));
+    rt = &this->runtime();
+
+    const std::vector<Text> paths{"/tmp/甲 1.txt"_t, "/tmp/乙"_t};
+    this->driver.Drop(forms::MainWindowName, paths);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0], paths);
+
+    std::atomic<bool> triedWhileBusy = false;
+    this->driver.WhileBusy([&] {
+        this->driver.Drop(forms::MainWindowName, {"/tmp/丙"_t});
+        triedWhileBusy = true;
+    });
+    rt->RunBusy([&] {
+        while (!triedWhileBusy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    EXPECT_TRUE(triedWhileBusy);
+    EXPECT_EQ(drops.size(), 1u);
+    EXPECT_EQ(rt->DroppedPaths(forms::MainWindowName), paths);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(RuntimeContract, PropertiesReadBackWhatWasWritten,
                             EveryContentWriteRaisesContentChangedInsideTheWrite, UserInputReachesOnlyEnabledControls,
-                            CreatedComesOnceBeforeInputAndModalWindowsNest);
+                            CreatedComesOnceBeforeInputAndModalWindowsNest,
+                            ADropRaisesDroppedWithItsPathsExceptWhileBusyWorkRuns);
 
 } // namespace yc::contract

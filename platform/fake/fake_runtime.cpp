@@ -128,6 +128,14 @@ void FakeRuntime::SetWindowState(const std::string& window, WindowState value)
     w->second.state = value;
 }
 
+std::vector<Text> FakeRuntime::DroppedPaths(const std::string& window) const
+{
+    auto w = windows_.find(window);
+    if (w == windows_.end())
+        throw std::logic_error("no such window: " + window);
+    return w->second.droppedPaths;
+}
+
 void FakeRuntime::LoadStartWindow(const std::string& window)
 {
     startWindow_ = window;
@@ -189,9 +197,11 @@ void FakeRuntime::ShowMessage(const Text& text, MessageStyle style)
 void FakeRuntime::RunBusy(const std::function<void()>& work)
 {
     ++busyRuns_;
+    busy_ = true;
     if (busyObserver_)
         busyObserver_();
     work();
+    busy_ = false;
 }
 
 bool FakeRuntime::takesInput(const ControlRef& c) const
@@ -244,6 +254,18 @@ bool FakeRuntime::EraseAll(const ControlRef& c)
         return false;
     control(c).content = Text{};
     raise(c, Event::ContentChanged);
+    return true;
+}
+
+bool FakeRuntime::Drop(const std::string& window, std::vector<Text> paths)
+{
+    auto w = windows_.find(window);
+    if (w == windows_.end())
+        throw std::logic_error("no such window: " + window);
+    if (busy_ || (!modalStack_.empty() && modalStack_.back() != window))
+        return false;
+    w->second.droppedPaths = std::move(paths);
+    raise({window, {}}, Event::Dropped);
     return true;
 }
 

@@ -37,6 +37,7 @@ public:
     void SetUrl(const ControlRef& webView, const Text& value) override;
     WindowState GetWindowState(const std::string& window) const override;
     void SetWindowState(const std::string& window, WindowState value) override;
+    std::vector<Text> DroppedPaths(const std::string& window) const override;
     void LoadStartWindow(const std::string& window) override;
     void RunMessageLoop() override;
     void ShowModal(const std::string& window) override;
@@ -53,6 +54,9 @@ public:
     bool Click(const ControlRef& c);  // a check box toggles, then raises Clicked
     bool Type(const ControlRef& c, const Text& typed);  // one ContentChanged per character
     bool EraseAll(const ControlRef& c);                  // select all, delete: one ContentChanged
+    // Drops the paths onto the window; refused (false) beneath a modal window and
+    // while busy work runs.
+    bool Drop(const std::string& window, std::vector<Text> paths);
     // What the user does while RunMessageLoop runs; must destroy the start window.
     void SetMainUser(std::function<void()> user);
     // What the user does while a modal window is shown; must destroy that window.
@@ -98,6 +102,7 @@ private:
         std::map<std::string, ControlState> controls;
         WindowState state = WindowState::Normal;
         WindowHandle handle = 0;
+        std::vector<Text> droppedPaths;
     };
 
     void create(const std::string& window);
@@ -120,6 +125,7 @@ private:
     std::vector<DialogShown> dialogsShown_;
     int busyRuns_ = 0;
     std::vector<double> progress_;
+    bool busy_ = false;
 };
 
 } // namespace yc

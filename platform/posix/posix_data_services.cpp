@@ -8,9 +8,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 namespace yc {
 namespace {
@@ -76,6 +78,24 @@ bool PosixDataServices::FileExists(const Text& path)
 {
     struct stat info {};
     return ::stat(osPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool PosixDataServices::FolderExists(const Text& path)
+{
+    struct stat info {};
+    return ::stat(osPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PosixDataServices::FolderWritable(const Text& path)
+{
+    return FolderExists(path) && ::access(osPath(path).c_str(), W_OK | X_OK) == 0;
+}
+
+bool PosixDataServices::MakeFolders(const Text& path)
+{
+    std::error_code failed;
+    std::filesystem::create_directories(osPath(path), failed);
+    return FolderExists(path);
 }
 
 std::optional<Bytes> PosixDataServices::ReadWholeFile(const Text& path)

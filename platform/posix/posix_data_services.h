@@ -11,6 +11,9 @@ public:
     bool RenamePath(const Text& from, const Text& to) override;
     std::uint32_t GetAttributes(const Text& path) override;
     bool FileExists(const Text& path) override;
+    bool FolderExists(const Text& path) override;
+    bool FolderWritable(const Text& path) override;
+    bool MakeFolders(const Text& path) override;
     std::optional<Bytes> ReadWholeFile(const Text& path) override;
     bool WriteWholeFile(const Text& path, const Bytes& data) override;
     bool SetHiddenInParent(const Text& path, bool hidden) override;

@@ -1,6 +1,9 @@
 #include "platform/qt/qt_application.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <unistd.h>
 
@@ -25,7 +28,7 @@ std::vector<std::string> applicationArguments()
 
 } // namespace
 
-QtApplication::QtApplication() : arguments_(applicationArguments())
+QtApplication::QtApplication() : arguments_(applicationArguments()), translator_(std::make_unique<QTranslator>())
 {
     for (std::string& a : arguments_)
         argv_.push_back(a.data());
@@ -39,6 +42,13 @@ QtApplication::QtApplication() : arguments_(applicationArguments())
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral("yanchuan"));
     QCoreApplication::setApplicationVersion(QStringLiteral(YC_VERSION));
+    // A Chinese program: Qt's own dialogs and buttons speak Chinese whatever the
+    // system's language. Without the catalogue they stay in English.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    if (translator_->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator_.get());
 }
 
 QtApplication::~QtApplication() = default;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QApplication>
+#include <QTranslator>
 
 #include <memory>
 #include <string>
@@ -7,9 +8,10 @@
 
 namespace yc {
 
-// The process's QApplication, made with arguments of our own: the program takes
-// none from its command line, and the web view's Chromium gets the flags it needs
-// here. One per process, created on the main thread before any QtRuntime.
+// The process's QApplication, made with arguments of our own: Qt reads nothing
+// from the program's command line, and the web view's Chromium gets the flags it
+// needs here. Qt's own texts are in Chinese. One per process, created on the main
+// thread before any QtRuntime.
 class QtApplication {
 public:
     QtApplication();
@@ -21,6 +23,7 @@ private:
     std::vector<std::string> arguments_;
     std::vector<char*> argv_;
     int argc_ = 0;
+    std::unique_ptr<QTranslator> translator_;
     std::unique_ptr<QApplication> application_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_runtime.h"
 
 #include "platform/qt/close_request.h"
+#include "platform/qt/drop_filter.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_builder.h"
 
@@ -21,8 +22,14 @@ namespace yc {
 
 QtRuntime::QtRuntime(DialogSeam& dialogs)
     // Without a storage name the profile keeps nothing on disk.
-    : dialogs_(dialogs), webProfile_(std::make_unique<QWebEngineProfile>())
+    : dialogs_(dialogs), webProfile_(std::make_unique<QWebEngineProfile>()),
+      dropFilter_(std::make_unique<DropFilter>([this](QWidget* top) { return takesDrop(top); },
+                                               [this](QWidget* top, std::vector<Text> paths) {
+                                                   dropped(top, std::move(paths));
+                                               }))
 {
+    // On the application: a drop may land on any child, the web view's own included.
+    QCoreApplication::instance()->installEventFilter(dropFilter_.get());
 }
 
 QtRuntime::~QtRuntime()
@@ -123,6 +130,8 @@ QtRuntime::Window* QtRuntime::create(const std::string& name)
 void QtRuntime::connectEvents(const std::string& windowName, Window& window)
 {
     new CloseRequest(window.top, [this, windowName] { Destroy(windowName); });
+    // Drops that no child takes come to the window itself.
+    window.top->setAcceptDrops(true);
     for (const forms::Control& c : window.form->controls) {
         auto it = window.widgets.find(c.name);
         if (it == window.widgets.end())
@@ -272,6 +281,39 @@ void QtRuntime::SetWindowState(const std::string& window, WindowState value)
         w->top->showNormal();
 }
 
+std::vector<Text> QtRuntime::DroppedPaths(const std::string& window) const
+{
+    const Window* w = find(window);
+    return w ? w->droppedPaths : std::vector<Text>{};
+}
+
+std::pair<const std::string, QtRuntime::Window>* QtRuntime::windowOf(const QWidget* top)
+{
+    for (auto& entry : windows_)
+        if (entry.second.top == top)
+            return &entry;
+    return nullptr;
+}
+
+bool QtRuntime::takesDrop(const QWidget* top)
+{
+    auto* entry = windowOf(top);
+    if (!entry || busy_ || !handlers_.Find({entry->first, {}}, Event::Dropped))
+        return false;
+    // Beneath a password window, a file dialog or a message box, a window takes no input.
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal == top;
+}
+
+void QtRuntime::dropped(const QWidget* top, std::vector<Text> paths)
+{
+    auto* entry = windowOf(top);
+    if (!entry)
+        return;
+    entry->second.droppedPaths = std::move(paths);
+    raise({entry->first, {}}, Event::Dropped);
+}
+
 void QtRuntime::LoadStartWindow(const std::string& window)
 {
     Window* w = create(window);
@@ -373,6 +415,7 @@ QWidget* QtRuntime::dialogOwner() const
 void QtRuntime::RunBusy(const std::function<void()>& work)
 {
     QEventLoop loop;
+    busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::thread worker([&] {
         work();
@@ -382,6 +425,7 @@ void QtRuntime::RunBusy(const std::function<void()>& work)
     // Painting goes on; clicks and keys wait until the work is done.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    busy_ = false;
     QApplication::restoreOverrideCursor();
 }
 

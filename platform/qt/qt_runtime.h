@@ -43,6 +43,7 @@ public:
     void SetUrl(const ControlRef& webView, const Text& value) override;
     WindowState GetWindowState(const std::string& window) const override;
     void SetWindowState(const std::string& window, WindowState value) override;
+    std::vector<Text> DroppedPaths(const std::string& window) const override;
     void LoadStartWindow(const std::string& window) override;
     void RunMessageLoop() override;
     void ShowModal(const std::string& window) override;
@@ -73,6 +74,7 @@ private:
         std::map<std::string, QWidget*> widgets;
         std::map<std::string, ControlState> state;
         QEventLoop* modalLoop = nullptr;
+        std::vector<Text> droppedPaths;
     };
 
     Window* create(const std::string& name);
@@ -85,6 +87,10 @@ private:
     ControlState* state(const ControlRef& c);
     const forms::Control* layout(const ControlRef& c) const;
     QWidget* dialogOwner() const;
+    // The window whose top-level widget this is, or null.
+    std::pair<const std::string, Window>* windowOf(const QWidget* top);
+    bool takesDrop(const QWidget* top);
+    void dropped(const QWidget* top, std::vector<Text> paths);
 
     DialogSeam& dialogs_;
     HandlerTable handlers_;
@@ -96,6 +102,8 @@ private:
     std::vector<std::string> modalStack_;
     std::string startWindow_;
     QEventLoop* messageLoop_ = nullptr;
+    bool busy_ = false;
+    std::unique_ptr<QObject> dropFilter_;
 };
 
 } // namespace yc

@@ -76,8 +76,10 @@ QWidget* makeLabel(const forms::Control& c, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setText(displayedCaption(Text::fromUtf8(c.caption)));
     const Qt::Alignment horizontal = c.align == forms::Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
-    // Several lines start at the top; one line sits in the middle of its box.
-    label->setAlignment(horizontal | (c.wordWrap ? Qt::AlignTop : Qt::AlignVCenter));
+    // A note of several lines starts at the top; one line, or the lines of a centred
+    // status, sit in the middle of the box.
+    const bool fromTop = c.wordWrap && c.align != forms::Align::Centre;
+    label->setAlignment(horizontal | (fromTop ? Qt::AlignTop : Qt::AlignVCenter));
     return label;
 }
 

@@ -67,7 +67,7 @@ protected:
     ScriptedCipher cipher;
     PosixDataServices data;
     FakeShell shell;
-    FilePage filePage{gui, data, shell, cipher, "/nonexistent"_t};
+    FilePage filePage{gui, data, shell, cipher, OutputFolders{"/nonexistent"_t}};
     UsbKeyBox box{gui, devices, cipher};
 };
 

@@ -15,6 +15,8 @@ struct FakeDriver {
     void Click(const ControlRef& c) { runtime.Click(c); }
     void Type(const ControlRef& c, const Text& text) { runtime.Type(c, text); }
     void WhenShown(const std::string& window, std::function<void()> user) { runtime.SetModalUser(window, std::move(user)); }
+    void Drop(const std::string& window, std::vector<Text> paths) { runtime.Drop(window, std::move(paths)); }
+    void WhileBusy(std::function<void()> user) { runtime.SetBusyObserver(std::move(user)); }
 };
 
 } // namespace

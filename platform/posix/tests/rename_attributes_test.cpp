@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -79,27 +81,28 @@ struct AttributeCase {
     std::function<void(const ScratchFolder&)> arrange;
     std::uint32_t attributes;
     bool fileExists;
+    bool folderExists;
 };
 
-TEST(GetAttributesAndFileExists, FollowTheOwnersWriteBitAndTheKindOfPath)
+TEST(GetAttributesAndExistence, FollowTheOwnersWriteBitAndTheKindOfPath)
 {
     auto chmodTo = [](const ScratchFolder& f, mode_t mode) { ASSERT_EQ(::chmod((f.root() / "p").c_str(), mode), 0); };
     const std::vector<AttributeCase> cases = {
-        {"missing path", [](const ScratchFolder&) {}, MissingPathAttributes, false},
-        {"writable file", [](const ScratchFolder& f) { f.put("p", "x"); }, 0, true},
+        {"missing path", [](const ScratchFolder&) {}, MissingPathAttributes, false, false},
+        {"writable file", [](const ScratchFolder& f) { f.put("p", "x"); }, 0, true, false},
         {"read-only file",
          [&](const ScratchFolder& f) {
              f.put("p", "x");
              chmodTo(f, 0444);
          },
-         ReadOnlyAttribute, true},
-        {"writable folder", [](const ScratchFolder& f) { f.makeFolder("p"); }, 0, false},
+         ReadOnlyAttribute, true, false},
+        {"writable folder", [](const ScratchFolder& f) { f.makeFolder("p"); }, 0, false, true},
         {"read-only folder",
          [&](const ScratchFolder& f) {
              f.makeFolder("p");
              chmodTo(f, 0555);
          },
-         ReadOnlyAttribute, false},
+         ReadOnlyAttribute, false, true},
     };
     for (const AttributeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +112,37 @@ TEST(GetAttributesAndFileExists, FollowTheOwnersWriteBitAndTheKindOfPath)
         for (const Text& path : {folder.text("p"), withBackslashes(folder.text("p"))}) {
             EXPECT_EQ(data.GetAttributes(path), c.attributes);
             EXPECT_EQ(data.FileExists(path), c.fileExists);
+            EXPECT_EQ(data.FolderExists(path), c.folderExists);
         }
+    }
+}
+
+TEST(MakeFolders, MakesMissingParentsAndFailsWhereAFileStands)
+{
+    ScratchFolder folder;
+    folder.put("file", "x");
+    PosixDataServices data;
+    EXPECT_TRUE(data.MakeFolders(folder.text("文档/砚川加密/已加密文件")));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.root() / "文档/砚川加密/已加密文件"));
+    EXPECT_TRUE(data.MakeFolders(folder.text("文档")));
+    EXPECT_FALSE(data.MakeFolders(folder.text("file/below")));
+    EXPECT_FALSE(data.MakeFolders(folder.text("file")));
+    EXPECT_EQ(folder.get("file"), "x");
+}
+
+TEST(FolderWritable, OnlyForAFolderThisProcessMayWriteIn)
+{
+    ScratchFolder folder;
+    folder.put("file", "x");
+    folder.makeFolder("sub");
+    PosixDataServices data;
+    EXPECT_TRUE(data.FolderWritable(folder.text("sub")));
+    EXPECT_FALSE(data.FolderWritable(folder.text("file")));
+    EXPECT_FALSE(data.FolderWritable(folder.text("missing")));
+    // Root writes anywhere; a locked folder says no only to other users.
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod((folder.root() / "sub").c_str(), 0555), 0);
+        EXPECT_FALSE(data.FolderWritable(folder.text("sub")));
     }
 }
 

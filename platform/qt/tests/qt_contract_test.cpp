@@ -5,6 +5,7 @@
 #include "platform/qt/tests/scripted_dialogs.h"
 
 #include <QTest>
+#include <QTimer>
 
 namespace yc {
 namespace {
@@ -24,6 +25,8 @@ struct QtDriver {
     void Click(const ControlRef& c) { user.click(c); }
     void Type(const ControlRef& c, const Text& text) { user.type(c, text); }
     void WhenShown(const std::string& window, std::function<void()> act) { user.whenShown(window, std::move(act)); }
+    void Drop(const std::string& window, const std::vector<Text>& paths) { user.drop(window, paths); }
+    void WhileBusy(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
 };
 
 } // namespace

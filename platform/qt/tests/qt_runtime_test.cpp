@@ -6,6 +6,8 @@
 #include "platform/qt/tests/scripted_dialogs.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWebEngineView>
@@ -25,6 +27,7 @@ using qttest::ScriptedDialogs;
 const std::string Main = forms::MainWindowName;
 const ControlRef OpenDialog{Main, "通用对话框1"};
 const ControlRef SaveDialog{Main, "通用对话框2"};
+const ControlRef PathBox{Main, "文件名编辑框"};
 const ControlRef PasswordBox{Main, "密码编辑框"};
 const ControlRef StatusLine{Main, "状态栏"};
 const ControlRef EncryptButton{Main, "加密"};
@@ -128,13 +131,25 @@ TEST_F(QtRuntimeTest, ALabelCaptionIsOnScreenBeforeTheWriteReturns)
     EXPECT_EQ(user.shownText(StatusLine), QStringLiteral("加密：正在加密，请稍等..."));
 }
 
-TEST_F(QtRuntimeTest, AWordWrappedNoteDrawsItsLastLineInsideItsBox)
+struct FittedTextCase {
+    const char* control;
+    bool onFolderPage;
+    const char* caption;  // written before the look; null keeps the layout's
+};
+
+class FittedText : public QtRuntimeTest, public ::testing::WithParamInterface<FittedTextCase> {};
+
+// Every line of a text of several lines shows within its box: ink in the box's last
+// rows (the last line is there) and none on its bottom row (nothing is cut there).
+TEST_P(FittedText, TheLastLineShowsInsideTheBox)
 {
+    const FittedTextCase& c = GetParam();
     Start();
-    gui.SetVisible({Main, "主选项2窗口"}, true);
-    // Four lines in a box 64 pixels high: "关于文件夹加密：", a blank line, two lines of text.
-    QWidget* note = user.widget({Main, "标签5"});
-    const QImage image = note->grab().toImage();
+    gui.SetVisible({Main, "主选项2窗口"}, c.onFolderPage);
+    if (c.caption)
+        gui.SetCaption({Main, c.control}, Text::fromUtf8(c.caption));
+    QWidget* label = user.widget({Main, c.control});
+    const QImage image = label->grab().toImage();
     const QRgb background = image.pixel(image.width() - 1, 0);
     const auto inkIn = [&](int top, int bottom) {
         for (int y = top; y < bottom; ++y)
@@ -143,9 +158,20 @@ TEST_F(QtRuntimeTest, AWordWrappedNoteDrawsItsLastLineInsideItsBox)
                     return true;
         return false;
     };
-    EXPECT_TRUE(inkIn(image.height() - 16, image.height() - 2));
-    EXPECT_FALSE(inkIn(image.height() - 2, image.height()));  // no line runs past the bottom
+    const int lastLine = image.height() / 4;
+    EXPECT_TRUE(inkIn(image.height() - lastLine, image.height() - 1));
+    EXPECT_FALSE(inkIn(image.height() - 1, image.height()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, FittedText,
+    ::testing::Values(
+        // Four lines in 64 pixels: "关于文件夹加密：", a blank line, two lines of text.
+        FittedTextCase{"标签5", true, nullptr},
+        // Seven lines in 88 pixels: the last one says where the default folders are.
+        FittedTextCase{"标签1", false, nullptr},
+        FittedTextCase{"状态栏1", true, "程序加密失败！\r\n文件夹可能正在使用或无法改名。"},
+        FittedTextCase{"状态栏1", true, "程序已完成恢复！\r\n请到文件夹所在目录查看！"}));
 
 TEST_F(QtRuntimeTest, FileDialogsShowTheirTitleProposeTheFileNameAndKeepItOnCancel)
 {
@@ -263,6 +289,45 @@ TEST_F(QtRuntimeTest, TheWebPanelLoadsTheAddressWritten)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
     EXPECT_EQ(gui.Url({Main, "首页超文本浏览框"}), "about:blank"_t);
+}
+
+
+// A file dropped on the path box or the web panel is not typed into the box nor
+// shown as a page: the window takes it as a drop, as it does anywhere else.
+TEST_F(QtRuntimeTest, FilesDroppedOnAnyChildReachTheWindowAsOneDrop)
+{
+    std::vector<std::vector<Text>> drops;
+    HandlerTable handlers;
+    handlers.OnWindow(Main, Event::Dropped, [&] { drops.push_back(gui.DroppedPaths(Main)); });
+    Start(std::move(handlers));
+    gui.SetUrl({Main, "首页超文本浏览框"}, "about:blank"_t);
+    auto* view = qobject_cast<QWebEngineView*>(user.widget({Main, "首页超文本浏览框"}));
+    ASSERT_NE(view, nullptr);
+    const std::vector<Text> paths{"/tmp/文件 甲.txt"_t};
+
+    EXPECT_TRUE(user.drop(Main, paths, user.widget(PathBox)));
+    EXPECT_TRUE(user.drop(Main, paths, view->focusProxy() ? view->focusProxy() : view));
+    EXPECT_EQ(drops, (std::vector<std::vector<Text>>{paths, paths}));
+    EXPECT_EQ(gui.Content(PathBox), Text{});
+    EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
+}
+
+TEST_F(QtRuntimeTest, AWindowWithoutADropHandlerRefusesDrops)
+{
+    Start();
+    EXPECT_FALSE(user.drop(Main, {"/tmp/a.txt"_t}));
+    EXPECT_TRUE(gui.DroppedPaths(Main).empty());
+}
+
+// Qt's own texts come in Chinese whatever the system's language: the message box's
+// button and the save dialog's question before it replaces a file.
+TEST_F(QtRuntimeTest, QtsOwnDialogTextsAreChinese)
+{
+    QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("x"), QMessageBox::Ok);
+    ASSERT_NE(box.button(QMessageBox::Ok), nullptr);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?"),
+              QStringLiteral("%1 已存在。\n您想要替换它吗？"));
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -14,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace yc::qttest {
 
@@ -85,6 +89,36 @@ public:
             }
             whenShown(window, std::move(act));
         });
+    }
+
+    // Drags the paths from a file manager and drops them onto `onto`, or else onto
+    // the widget in the middle of the window, as the window system hands a drop to
+    // the widget under the pointer that takes drops. True when the drop was taken.
+    bool drop(const std::string& window, const std::vector<Text>& paths, QWidget* onto = nullptr)
+    {
+        QWidget* top = gui_.WindowWidget(window);
+        if (!top)
+            return false;
+        if (!onto) {
+            onto = top->childAt(top->rect().center());
+            while (onto && !onto->acceptDrops())
+                onto = onto->parentWidget();
+            if (!onto)
+                onto = top;
+        }
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const Text& path : paths)
+            urls.push_back(QUrl::fromLocalFile(toQString(path)));
+        mime.setUrls(urls);
+        const QPoint at = onto->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(onto, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(onto, &drop);
+        return drop.isAccepted();
     }
 
     // Lets pending events (painting, deferred deletes) run.

@@ -1,0 +1,84 @@
+#include "app/data_places.h"
+#include "platform/posix/posix_data_services.h"
+#include "platform/posix/tests/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace yc {
+namespace {
+
+using namespace yc::literals;
+using testing_support::ScratchFolder;
+
+// Root writes anywhere: a folder the process may not write in is made up here.
+class NoWritableFolders : public PosixDataServices {
+public:
+    bool FolderWritable(const Text&) override { return false; }
+};
+
+Settings userSettings(const ScratchFolder& scratch)
+{
+    Settings s;
+    s.userDataDir = scratch.text("home/.local/share/yanchuan");
+    s.userDocumentsDir = scratch.text("home/文档");
+    s.deliveredDataDir = scratch.text("usr/share/yanchuan");
+    return s;
+}
+
+void expectUserPlaces(const DataPlaces& places, const ScratchFolder& scratch)
+{
+    EXPECT_EQ(places.passwordFile, scratch.text("home/.local/share/yanchuan/ovlas.DAT"));
+    EXPECT_EQ(places.deliveredPasswordFile, scratch.text("usr/share/yanchuan/ovlas.DAT"));
+    EXPECT_EQ(places.outputFolders.root, scratch.text("home/文档/砚川加密"));
+    EXPECT_TRUE(places.outputFolders.madeOnFirstUse);
+}
+
+TEST(DataPlaces, AWritableProgramFolderWithItsPasswordFileKeepsEverything)
+{
+    ScratchFolder scratch;
+    scratch.makeFolder("program");
+    scratch.put("program/ovlas.DAT", "[密码]\n");
+    PosixDataServices data;
+    const DataPlaces places = ChooseDataPlaces(data, scratch.text("program"), userSettings(scratch));
+    EXPECT_EQ(places.passwordFile, scratch.text("program/ovlas.DAT"));
+    EXPECT_EQ(places.deliveredPasswordFile, scratch.text("program/ovlas.DAT"));
+    EXPECT_EQ(places.outputFolders.root, scratch.text("program"));
+    EXPECT_FALSE(places.outputFolders.madeOnFirstUse);
+}
+
+TEST(DataPlaces, AProgramFolderThatCannotBeWrittenGivesTheUsersOwnFolders)
+{
+    ScratchFolder scratch;
+    scratch.makeFolder("program");
+    scratch.put("program/ovlas.DAT", "[密码]\n");
+    NoWritableFolders data;
+    expectUserPlaces(ChooseDataPlaces(data, scratch.text("program"), userSettings(scratch)), scratch);
+}
+
+// /usr/bin as root: writable, but no password file was delivered there.
+TEST(DataPlaces, AWritableFolderWithoutThePasswordFileIsNoProgramFolder)
+{
+    ScratchFolder scratch;
+    scratch.makeFolder("usr/bin");
+    PosixDataServices data;
+    expectUserPlaces(ChooseDataPlaces(data, scratch.text("usr/bin"), userSettings(scratch)), scratch);
+}
+
+TEST(DataPlaces, TheUsersOutputFoldersAreMadeWhenFirstNeededAndTheProgramsNever)
+{
+    ScratchFolder scratch;
+    PosixDataServices data;
+    const OutputFolders users{scratch.text("home/文档/砚川加密"), true};
+    EXPECT_EQ(EncryptedDirForUse(data, users), scratch.text("home/文档/砚川加密/已加密文件"));
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.root() / "home/文档/砚川加密/已加密文件"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.root() / "home/文档/砚川加密/已解密文件"));
+    EXPECT_EQ(DecryptedDirForUse(data, users), scratch.text("home/文档/砚川加密/已解密文件"));
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.root() / "home/文档/砚川加密/已解密文件"));
+
+    const OutputFolders program{scratch.text("program"), false};
+    EXPECT_EQ(EncryptedDirForUse(data, program), scratch.text("program/已加密文件"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.root() / "program"));
+}
+
+} // namespace
+} // namespace yc

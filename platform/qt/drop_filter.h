@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/text.h"
+
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace yc {
+
+// Catches files and folders dragged onto any widget of a window, before a child
+// such as an edit box or the web view takes them as text or a page to show, and
+// hands them to the window as one drop. Drags of anything else pass untouched.
+class DropFilter : public QObject {
+public:
+    // `accepts`: whether the window takes a drop now. `dropped`: the local paths
+    // of a drop it took, in the order they came.
+    DropFilter(std::function<bool(QWidget* window)> accepts,
+               std::function<void(QWidget* window, std::vector<Text> paths)> dropped);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<bool(QWidget*)> accepts_;
+    std::function<void(QWidget*, std::vector<Text>)> dropped_;
+};
+
+} // namespace yc
