@@ -1,6 +1,7 @@
 #include "platform/qt/qt_runtime.h"
 
 #include "platform/qt/close_request.h"
+#include "platform/qt/progress_strip.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_builder.h"
 
@@ -374,6 +375,11 @@ void QtRuntime::RunBusy(const std::function<void()>& work)
 {
     QEventLoop loop;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<ProgressStrip> strip;
+    if (QWidget* window = dialogOwner())
+        strip.emplace(*window);
+    // Set before the work starts and cleared after it has ended: the work reads it.
+    progress_ = strip ? &*strip : nullptr;
     std::thread worker([&] {
         work();
         // Queued: the loop may not have started yet, and it lives on this thread.
@@ -382,12 +388,14 @@ void QtRuntime::RunBusy(const std::function<void()>& work)
     // Painting goes on; clicks and keys wait until the work is done.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    progress_ = nullptr;
     QApplication::restoreOverrideCursor();
 }
 
-void QtRuntime::ReportProgress(double)
+void QtRuntime::ReportProgress(double fraction)
 {
-    // Shown by the progress strip once it exists.
+    if (progress_)
+        progress_->report(fraction);
 }
 
 } // namespace yc

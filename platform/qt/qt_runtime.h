@@ -17,6 +17,8 @@ class QWebEngineProfile;
 
 namespace yc {
 
+class ProgressStrip;
+
 // The GUI runtime over Qt Widgets. Needs a QtApplication; runs on its thread.
 // Dialogs and message boxes go through `dialogs`.
 class QtRuntime : public GuiRuntime {
@@ -96,6 +98,8 @@ private:
     std::vector<std::string> modalStack_;
     std::string startWindow_;
     QEventLoop* messageLoop_ = nullptr;
+    // The running work's progress bar, if a window shows it.
+    ProgressStrip* progress_ = nullptr;
 };
 
 } // namespace yc

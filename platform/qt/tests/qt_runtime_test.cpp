@@ -6,12 +6,15 @@
 #include "platform/qt/tests/scripted_dialogs.h"
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTest>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,6 +244,89 @@ TEST_F(QtRuntimeTest, BusyWorkRunsOnAnotherThreadAndIsDoneOnReturn)
     EXPECT_TRUE(done);
     EXPECT_NE(workThread, std::this_thread::get_id());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// What the main window shows of busy work, as read on the GUI thread.
+struct BusyLook {
+    bool barShown = false;
+    int barValue = 0;
+    int barMaximum = 0;
+    QRect barGeometry;
+    QString status;
+};
+
+BusyLook lookAt(QtRuntime& gui)
+{
+    BusyLook look;
+    QWidget* top = gui.WindowWidget(Main);
+    if (auto* bar = top->findChild<QProgressBar*>()) {
+        look.barShown = bar->isVisible();
+        look.barValue = bar->value();
+        look.barMaximum = bar->maximum();
+        look.barGeometry = bar->geometry();
+    }
+    look.status = qobject_cast<QLabel*>(gui.ControlWidget(StatusLine))->text();
+    return look;
+}
+
+// From the work's thread: the window's look once `wanted` holds, or the last look
+// when it has not held after half a minute. A first look is taken at once.
+BusyLook lookFromWork(QtRuntime& gui, const std::function<bool(const BusyLook&)>& wanted)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    BusyLook look;
+    for (;;) {
+        // Queued behind the updates the work has reported so far.
+        QMetaObject::invokeMethod(qApp, [&] { look = lookAt(gui); }, Qt::BlockingQueuedConnection);
+        if (wanted(look) || std::chrono::steady_clock::now() > giveUp)
+            return look;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+TEST_F(QtRuntimeTest, LongWorkShowsHowFarItIsInABarThatNeverGoesBackAndGoesAtTheEnd)
+{
+    Start();
+    const QString encrypting = QStringLiteral("正在加密，请稍等...");
+    gui.SetCaption(StatusLine, fromQString(encrypting));
+    std::vector<BusyLook> looks;
+    gui.RunBusy([&] {
+        gui.ReportProgress(0.25);
+        looks.push_back(lookFromWork(gui, [](const BusyLook& l) { return l.barShown; }));
+        gui.ReportProgress(0.1);
+        looks.push_back(lookFromWork(gui, [](const BusyLook&) { return true; }));
+        gui.ReportProgress(0.75);
+        const int before = looks.back().barValue;
+        looks.push_back(lookFromWork(gui, [before](const BusyLook& l) { return l.barValue != before; }));
+    });
+    ASSERT_EQ(looks.size(), 3u);
+    const QWidget* top = gui.WindowWidget(Main);
+    const std::vector<double> expectedShare{0.25, 0.25, 0.75};
+    for (size_t i = 0; i < looks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(looks[i].barShown);
+        EXPECT_EQ(looks[i].barValue, static_cast<int>(expectedShare[i] * looks[i].barMaximum));
+        // Across the top of the window, inside its title strip.
+        EXPECT_EQ(looks[i].barGeometry.top(), 0);
+        EXPECT_EQ(looks[i].barGeometry.width(), top->width());
+        EXPECT_LT(looks[i].barGeometry.height(), user.widget(TitleStrip)->height());
+        EXPECT_EQ(looks[i].status, encrypting);
+    }
+    const BusyLook after = lookAt(gui);
+    EXPECT_FALSE(after.barShown);
+    EXPECT_EQ(after.status, encrypting);
+}
+
+TEST_F(QtRuntimeTest, QuickWorkShowsNoBar)
+{
+    Start();
+    BusyLook during;
+    gui.RunBusy([&] {
+        gui.ReportProgress(0.5);
+        during = lookFromWork(gui, [](const BusyLook&) { return true; });
+    });
+    EXPECT_FALSE(during.barShown);
+    EXPECT_FALSE(lookAt(gui).barShown);
 }
 
 TEST_F(QtRuntimeTest, DraggingTheTitleStripMovesTheWindow)
