@@ -3,6 +3,8 @@
 #include "platform/qt/close_request.h"
 #include "platform/qt/progress_strip.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/web_engine_loader.h"
+#include "platform/qt/web_view_host.h"
 #include "platform/qt/window_builder.h"
 
 #include <QAbstractButton>
@@ -13,16 +15,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 #include <thread>
 
 namespace yc {
 
-QtRuntime::QtRuntime(DialogSeam& dialogs)
-    // Without a storage name the profile keeps nothing on disk.
-    : dialogs_(dialogs), webProfile_(std::make_unique<QWebEngineProfile>())
+QtRuntime::QtRuntime(DialogSeam& dialogs) : dialogs_(dialogs)
 {
 }
 
@@ -109,7 +107,14 @@ QtRuntime::Window* QtRuntime::create(const std::string& name)
         return nullptr;
     if (find(name))
         Destroy(name);
-    BuiltWindow built = buildWindow(*form, *webProfile_);
+    BuiltWindow built = buildWindow(*form, [this] {
+        // Loaded when the first web view is made, once.
+        if (!webEngineTried_) {
+            webEngineTried_ = true;
+            webEngine_ = loadWebEngine();
+        }
+        return webEngine_.get();
+    });
     Window& window = windows_[name];
     window.form = form;
     window.top = built.top;
@@ -248,12 +253,12 @@ Text QtRuntime::Url(const ControlRef& webView) const
 
 void QtRuntime::SetUrl(const ControlRef& webView, const Text& value)
 {
-    auto* view = qobject_cast<QWebEngineView*>(widget(webView));
+    auto* host = qobject_cast<WebViewHost*>(widget(webView));
     ControlState* s = state(webView);
-    if (!view || !s)
+    if (!host || !s)
         return;
     s->url = value;
-    view->setUrl(QUrl(toQString(value)));
+    host->setUrl(QUrl(toQString(value)));
 }
 
 WindowState QtRuntime::GetWindowState(const std::string& window) const

@@ -4,10 +4,12 @@
 #include "platform/qt/tests/qt_test_environment.h"
 #include "platform/qt/tests/qt_user.h"
 #include "platform/qt/tests/scripted_dialogs.h"
+#include "platform/qt/web_view_host.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +36,7 @@ const ControlRef StatusLine{Main, "状态栏"};
 const ControlRef EncryptButton{Main, "加密"};
 const ControlRef TitleStrip{Main, "标题条"};
 const ControlRef SetPasswordButton{Main, "选择文件夹1"};
+const ControlRef WebPanel{Main, "首页超文本浏览框"};
 
 class QtRuntimeTest : public ::testing::Test {
 protected:
@@ -344,11 +348,54 @@ TEST_F(QtRuntimeTest, DraggingTheTitleStripMovesTheWindow)
 TEST_F(QtRuntimeTest, TheWebPanelLoadsTheAddressWritten)
 {
     Start();
-    gui.SetUrl({Main, "首页超文本浏览框"}, "about:blank"_t);
-    auto* view = qobject_cast<QWebEngineView*>(user.widget({Main, "首页超文本浏览框"}));
+    auto* host = qobject_cast<WebViewHost*>(user.widget(WebPanel));
+    ASSERT_NE(host, nullptr);
+    QSignalSpy loaded(host, &WebViewHost::loadFinished);
+    gui.SetUrl(WebPanel, "about:blank"_t);
+    EXPECT_EQ(gui.Url(WebPanel), "about:blank"_t);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(loaded.first().first().toBool());
+    auto* view = qobject_cast<QWebEngineView*>(host->view());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
-    EXPECT_EQ(gui.Url({Main, "首页超文本浏览框"}), "about:blank"_t);
+}
+
+// Watches a widget's paint events: whether the web view was there at the first.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(WebViewHost& host) : host_(host) { host.installEventFilter(this); }
+    std::optional<bool> viewWasThere;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !viewWasThere)
+            viewWasThere = host_.view() != nullptr;
+        return false;
+    }
+
+private:
+    WebViewHost& host_;
+};
+
+TEST_F(QtRuntimeTest, TheWindowIsPaintedBeforeTheWebViewIsMadeAndTheAddressWaitsForIt)
+{
+    gui.SetHandlers({});
+    gui.LoadStartWindow(Main);
+    auto* host = qobject_cast<WebViewHost*>(user.widget(WebPanel));
+    ASSERT_NE(host, nullptr);
+    FirstPaint firstPaint(*host);
+    QSignalSpy loaded(host, &WebViewHost::loadFinished);
+    gui.SetUrl(WebPanel, "about:blank"_t);
+    EXPECT_EQ(host->view(), nullptr);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_EQ(firstPaint.viewWasThere, std::optional<bool>(false));
+    auto* view = qobject_cast<QWebEngineView*>(host->view());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), host->rect());
+    EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
+    EXPECT_EQ(gui.Url(WebPanel), "about:blank"_t);
 }
 
 } // namespace
