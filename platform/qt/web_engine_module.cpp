@@ -25,7 +25,8 @@ public:
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         // The engine wants a shared OpenGL context all the same. Linked into the
         // program, the engine would make it before the application's first window;
-        // loaded late, it is made here.
+        // loaded late, it is made here. Qt WebEngine notes on standard error that it
+        // was loaded after the application started: that is the point.
         QtWebEngineQuick::initialize();
         // Without a storage name the profile keeps nothing on disk. Making it starts
         // the engine.
