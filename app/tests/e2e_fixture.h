@@ -18,12 +18,12 @@
 #include "platform/qt/tests/qt_test_environment.h"
 #include "platform/qt/tests/qt_user.h"
 #include "platform/qt/tests/scripted_dialogs.h"
+#include "platform/qt/web_view_host.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -61,9 +61,10 @@ protected:
     {
         gui.SetHandlers(wiring.BuildHandlers());
         gui.LoadStartWindow(forms::MainWindowName);
+        // Before any event is handled: the panel may load as soon as the window is painted.
+        if (auto* panel = qobject_cast<WebViewHost*>(user.widget(WebPanel)))
+            panelLoaded_ = std::make_unique<QSignalSpy>(panel, &WebViewHost::loadFinished);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(gui.WindowWidget(forms::MainWindowName)));
-        if (auto* panel = qobject_cast<QWebEngineView*>(user.widget(WebPanel)))
-            panelLoaded_ = std::make_unique<QSignalSpy>(panel, &QWebEngineView::loadFinished);
     }
 
     // Waits until the web panel has loaded its page and shows it on screen; true then.

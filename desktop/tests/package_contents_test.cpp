@@ -44,7 +44,7 @@ TEST(Package, InstallsEveryPieceOfTheDesktopApplication)
 {
     UnpackedPackage package;
     ASSERT_TRUE(package.unpacked());
-    for (const char* path : {"/usr/bin/yanchuan", "/usr/bin/yanchuan-file",
+    for (const char* path : {"/usr/bin/yanchuan", "/usr/bin/yanchuan-file", "/usr/lib/yanchuan/yanchuan-web.so",
                              "/usr/share/applications/cn.yanchuan_soft.yanchuan.desktop",
                              "/usr/share/icons/hicolor/scalable/apps/cn.yanchuan_soft.yanchuan.svg",
                              "/usr/share/metainfo/cn.yanchuan_soft.yanchuan.metainfo.xml",

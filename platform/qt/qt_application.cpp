@@ -35,7 +35,6 @@ QtApplication::QtApplication() : arguments_(applicationArguments()), translator_
     argv_.push_back(nullptr);
     argc_ = static_cast<int>(arguments_.size());
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     application_ = std::make_unique<QApplication>(argc_, argv_.data());
     // Windows come and go (the password windows); only the runtime decides when the
     // program ends.

@@ -2,7 +2,10 @@
 
 #include "platform/qt/close_request.h"
 #include "platform/qt/drop_filter.h"
+#include "platform/qt/progress_strip.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/web_engine_loader.h"
+#include "platform/qt/web_view_host.h"
 #include "platform/qt/window_builder.h"
 
 #include <QAbstractButton>
@@ -13,16 +16,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 #include <thread>
 
 namespace yc {
 
 QtRuntime::QtRuntime(DialogSeam& dialogs)
-    // Without a storage name the profile keeps nothing on disk.
-    : dialogs_(dialogs), webProfile_(std::make_unique<QWebEngineProfile>()),
+    : dialogs_(dialogs),
       dropFilter_(std::make_unique<DropFilter>([this](QWidget* top) { return takesDrop(top); },
                                                [this](QWidget* top, std::vector<Text> paths) {
                                                    dropped(top, std::move(paths));
@@ -115,7 +115,14 @@ QtRuntime::Window* QtRuntime::create(const std::string& name)
         return nullptr;
     if (find(name))
         Destroy(name);
-    BuiltWindow built = buildWindow(*form, *webProfile_);
+    BuiltWindow built = buildWindow(*form, [this] {
+        // Loaded when the first web view is made, once.
+        if (!webEngineTried_) {
+            webEngineTried_ = true;
+            webEngine_ = loadWebEngine();
+        }
+        return webEngine_.get();
+    });
     Window& window = windows_[name];
     window.form = form;
     window.top = built.top;
@@ -256,12 +263,12 @@ Text QtRuntime::Url(const ControlRef& webView) const
 
 void QtRuntime::SetUrl(const ControlRef& webView, const Text& value)
 {
-    auto* view = qobject_cast<QWebEngineView*>(widget(webView));
+    auto* host = qobject_cast<WebViewHost*>(widget(webView));
     ControlState* s = state(webView);
-    if (!view || !s)
+    if (!host || !s)
         return;
     s->url = value;
-    view->setUrl(QUrl(toQString(value)));
+    host->setUrl(QUrl(toQString(value)));
 }
 
 WindowState QtRuntime::GetWindowState(const std::string& window) const
@@ -417,6 +424,11 @@ void QtRuntime::RunBusy(const std::function<void()>& work)
     QEventLoop loop;
     busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<ProgressStrip> strip;
+    if (QWidget* window = dialogOwner())
+        strip.emplace(*window);
+    // Set before the work starts and cleared after it has ended: the work reads it.
+    progress_ = strip ? &*strip : nullptr;
     std::thread worker([&] {
         work();
         // Queued: the loop may not have started yet, and it lives on this thread.
@@ -426,12 +438,14 @@ void QtRuntime::RunBusy(const std::function<void()>& work)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     busy_ = false;
+    progress_ = nullptr;
     QApplication::restoreOverrideCursor();
 }
 
-void QtRuntime::ReportProgress(double)
+void QtRuntime::ReportProgress(double fraction)
 {
-    // Shown by the progress strip once it exists.
+    if (progress_)
+        progress_->report(fraction);
 }
 
 } // namespace yc

@@ -13,9 +13,11 @@
 #include <vector>
 
 class QEventLoop;
-class QWebEngineProfile;
 
 namespace yc {
+
+class ProgressStrip;
+class WebEngine;
 
 // The GUI runtime over Qt Widgets. Needs a QtApplication; runs on its thread.
 // Dialogs and message boxes go through `dialogs`.
@@ -95,7 +97,8 @@ private:
     DialogSeam& dialogs_;
     HandlerTable handlers_;
     // Declared before the windows: their web views need it until they are gone.
-    std::unique_ptr<QWebEngineProfile> webProfile_;
+    std::unique_ptr<WebEngine> webEngine_;
+    bool webEngineTried_ = false;
     std::map<std::string, Window> windows_;
     // Destroyed windows whose widgets are deleted once the events that led there unwind.
     std::vector<QPointer<QWidget>> destroyed_;
@@ -104,6 +107,8 @@ private:
     QEventLoop* messageLoop_ = nullptr;
     bool busy_ = false;
     std::unique_ptr<QObject> dropFilter_;
+    // The running work's progress bar, if a window shows it.
+    ProgressStrip* progress_ = nullptr;
 };
 
 } // namespace yc

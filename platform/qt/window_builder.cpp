@@ -13,8 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace yc {
 namespace {
@@ -102,14 +100,6 @@ QWidget* makePictureBox(const forms::Control& c, QWidget* parent)
     return box;
 }
 
-QWidget* makeWebView(QWidget* parent, QWebEngineProfile& webProfile)
-{
-    auto* view = new QWebEngineView(parent);
-    view->setPage(new QWebEnginePage(&webProfile, view));
-    view->page()->setBackgroundColor(Qt::white);
-    return view;
-}
-
 QWidget* makeSeparator(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -126,7 +116,7 @@ QWidget* makePage(QWidget* parent)
 }
 
 // Null for the kinds that have no place on screen.
-QWidget* makeControl(const forms::Control& c, QWidget* parent, QWebEngineProfile& webProfile)
+QWidget* makeControl(const forms::Control& c, QWidget* parent, const WebEngineSource& webEngine)
 {
     using forms::Kind;
     switch (c.kind) {
@@ -141,7 +131,7 @@ QWidget* makeControl(const forms::Control& c, QWidget* parent, QWebEngineProfile
         return new ImageButton(picturePixmap(c.picture, QSize(c.rect.width, c.rect.height)), parent);
     case Kind::PushButton: return new QPushButton(displayedCaption(Text::fromUtf8(c.caption)), parent);
     case Kind::Separator: return makeSeparator(parent);
-    case Kind::WebView: return makeWebView(parent, webProfile);
+    case Kind::WebView: return new WebViewHost(webEngine, parent);
     case Kind::OpenDialog:
     case Kind::SaveDialog: return nullptr;
     }
@@ -165,7 +155,7 @@ QWidget* makeTopLevel(const forms::Form& form)
 
 } // namespace
 
-BuiltWindow buildWindow(const forms::Form& form, QWebEngineProfile& webProfile)
+BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngine)
 {
     BuiltWindow built;
     built.top = makeTopLevel(form);
@@ -179,7 +169,7 @@ BuiltWindow buildWindow(const forms::Form& form, QWebEngineProfile& webProfile)
                 continue;
             parent = it->second;
         }
-        QWidget* w = makeControl(c, parent, webProfile);
+        QWidget* w = makeControl(c, parent, webEngine);
         if (!w)
             continue;
         w->setObjectName(QString::fromStdString(c.name));

@@ -1,11 +1,11 @@
 #pragma once
 #include "forms/form.h"
+#include "platform/qt/web_view_host.h"
 
 #include <map>
 #include <string>
 
 class QWidget;
-class QWebEngineProfile;
 
 namespace yc {
 
@@ -17,7 +17,8 @@ struct BuiltWindow {
 };
 
 // Builds the widgets of `form` with exact rectangles, captions, fonts, colours and
-// stacking order; nothing is shown yet. Web views load through `webProfile`.
-BuiltWindow buildWindow(const forms::Form& form, QWebEngineProfile& webProfile);
+// stacking order; nothing is shown yet. Web views are made by `webEngine` once
+// their window has been painted.
+BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngine);
 
 } // namespace yc

@@ -4,16 +4,22 @@
 #include "platform/qt/tests/qt_test_environment.h"
 #include "platform/qt/tests/qt_user.h"
 #include "platform/qt/tests/scripted_dialogs.h"
+#include "platform/qt/web_view_host.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +39,7 @@ const ControlRef StatusLine{Main, "状态栏"};
 const ControlRef EncryptButton{Main, "加密"};
 const ControlRef TitleStrip{Main, "标题条"};
 const ControlRef SetPasswordButton{Main, "选择文件夹1"};
+const ControlRef WebPanel{Main, "首页超文本浏览框"};
 
 class QtRuntimeTest : public ::testing::Test {
 protected:
@@ -269,6 +276,89 @@ TEST_F(QtRuntimeTest, BusyWorkRunsOnAnotherThreadAndIsDoneOnReturn)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// What the main window shows of busy work, as read on the GUI thread.
+struct BusyLook {
+    bool barShown = false;
+    int barValue = 0;
+    int barMaximum = 0;
+    QRect barGeometry;
+    QString status;
+};
+
+BusyLook lookAt(QtRuntime& gui)
+{
+    BusyLook look;
+    QWidget* top = gui.WindowWidget(Main);
+    if (auto* bar = top->findChild<QProgressBar*>()) {
+        look.barShown = bar->isVisible();
+        look.barValue = bar->value();
+        look.barMaximum = bar->maximum();
+        look.barGeometry = bar->geometry();
+    }
+    look.status = qobject_cast<QLabel*>(gui.ControlWidget(StatusLine))->text();
+    return look;
+}
+
+// From the work's thread: the window's look once `wanted` holds, or the last look
+// when it has not held after half a minute. A first look is taken at once.
+BusyLook lookFromWork(QtRuntime& gui, const std::function<bool(const BusyLook&)>& wanted)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    BusyLook look;
+    for (;;) {
+        // Queued behind the updates the work has reported so far.
+        QMetaObject::invokeMethod(qApp, [&] { look = lookAt(gui); }, Qt::BlockingQueuedConnection);
+        if (wanted(look) || std::chrono::steady_clock::now() > giveUp)
+            return look;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+TEST_F(QtRuntimeTest, LongWorkShowsHowFarItIsInABarThatNeverGoesBackAndGoesAtTheEnd)
+{
+    Start();
+    const QString encrypting = QStringLiteral("正在加密，请稍等...");
+    gui.SetCaption(StatusLine, fromQString(encrypting));
+    std::vector<BusyLook> looks;
+    gui.RunBusy([&] {
+        gui.ReportProgress(0.25);
+        looks.push_back(lookFromWork(gui, [](const BusyLook& l) { return l.barShown; }));
+        gui.ReportProgress(0.1);
+        looks.push_back(lookFromWork(gui, [](const BusyLook&) { return true; }));
+        gui.ReportProgress(0.75);
+        const int before = looks.back().barValue;
+        looks.push_back(lookFromWork(gui, [before](const BusyLook& l) { return l.barValue != before; }));
+    });
+    ASSERT_EQ(looks.size(), 3u);
+    const QWidget* top = gui.WindowWidget(Main);
+    const std::vector<double> expectedShare{0.25, 0.25, 0.75};
+    for (size_t i = 0; i < looks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(looks[i].barShown);
+        EXPECT_EQ(looks[i].barValue, static_cast<int>(expectedShare[i] * looks[i].barMaximum));
+        // Across the top of the window, inside its title strip.
+        EXPECT_EQ(looks[i].barGeometry.top(), 0);
+        EXPECT_EQ(looks[i].barGeometry.width(), top->width());
+        EXPECT_LT(looks[i].barGeometry.height(), user.widget(TitleStrip)->height());
+        EXPECT_EQ(looks[i].status, encrypting);
+    }
+    const BusyLook after = lookAt(gui);
+    EXPECT_FALSE(after.barShown);
+    EXPECT_EQ(after.status, encrypting);
+}
+
+TEST_F(QtRuntimeTest, QuickWorkShowsNoBar)
+{
+    Start();
+    BusyLook during;
+    gui.RunBusy([&] {
+        gui.ReportProgress(0.5);
+        during = lookFromWork(gui, [](const BusyLook&) { return true; });
+    });
+    EXPECT_FALSE(during.barShown);
+    EXPECT_FALSE(lookAt(gui).barShown);
+}
+
 TEST_F(QtRuntimeTest, DraggingTheTitleStripMovesTheWindow)
 {
     Start();
@@ -284,11 +374,54 @@ TEST_F(QtRuntimeTest, DraggingTheTitleStripMovesTheWindow)
 TEST_F(QtRuntimeTest, TheWebPanelLoadsTheAddressWritten)
 {
     Start();
-    gui.SetUrl({Main, "首页超文本浏览框"}, "about:blank"_t);
-    auto* view = qobject_cast<QWebEngineView*>(user.widget({Main, "首页超文本浏览框"}));
+    auto* host = qobject_cast<WebViewHost*>(user.widget(WebPanel));
+    ASSERT_NE(host, nullptr);
+    QSignalSpy loaded(host, &WebViewHost::loadFinished);
+    gui.SetUrl(WebPanel, "about:blank"_t);
+    EXPECT_EQ(gui.Url(WebPanel), "about:blank"_t);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(loaded.first().first().toBool());
+    auto* view = qobject_cast<QWebEngineView*>(host->view());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
-    EXPECT_EQ(gui.Url({Main, "首页超文本浏览框"}), "about:blank"_t);
+}
+
+// Watches a widget's paint events: whether the web view was there at the first.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(WebViewHost& host) : host_(host) { host.installEventFilter(this); }
+    std::optional<bool> viewWasThere;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !viewWasThere)
+            viewWasThere = host_.view() != nullptr;
+        return false;
+    }
+
+private:
+    WebViewHost& host_;
+};
+
+TEST_F(QtRuntimeTest, TheWindowIsPaintedBeforeTheWebViewIsMadeAndTheAddressWaitsForIt)
+{
+    gui.SetHandlers({});
+    gui.LoadStartWindow(Main);
+    auto* host = qobject_cast<WebViewHost*>(user.widget(WebPanel));
+    ASSERT_NE(host, nullptr);
+    FirstPaint firstPaint(*host);
+    QSignalSpy loaded(host, &WebViewHost::loadFinished);
+    gui.SetUrl(WebPanel, "about:blank"_t);
+    EXPECT_EQ(host->view(), nullptr);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_EQ(firstPaint.viewWasThere, std::optional<bool>(false));
+    auto* view = qobject_cast<QWebEngineView*>(host->view());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), host->rect());
+    EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
+    EXPECT_EQ(gui.Url(WebPanel), "about:blank"_t);
 }
 
 
@@ -300,8 +433,12 @@ TEST_F(QtRuntimeTest, FilesDroppedOnAnyChildReachTheWindowAsOneDrop)
     HandlerTable handlers;
     handlers.OnWindow(Main, Event::Dropped, [&] { drops.push_back(gui.DroppedPaths(Main)); });
     Start(std::move(handlers));
-    gui.SetUrl({Main, "首页超文本浏览框"}, "about:blank"_t);
-    auto* view = qobject_cast<QWebEngineView*>(user.widget({Main, "首页超文本浏览框"}));
+    auto* host = qobject_cast<WebViewHost*>(user.widget(WebPanel));
+    ASSERT_NE(host, nullptr);
+    QSignalSpy loaded(host, &WebViewHost::loadFinished);
+    gui.SetUrl(WebPanel, "about:blank"_t);
+    ASSERT_TRUE(loaded.wait(30000));
+    auto* view = qobject_cast<QWebEngineView*>(host->view());
     ASSERT_NE(view, nullptr);
     const std::vector<Text> paths{"/tmp/文件 甲.txt"_t};
 
