@@ -1,10 +1,14 @@
 // yanchuan-file: encrypt, decrypt and verify protected files from scripts and
 // the terminal, over the same routines as the desktop program.
+#include "cli/byte_size.h"
 #include "cli/file_commands.h"
 #include "cli/password_input.h"
+#include "cli/progress_line.h"
 #include "platform/crypto/openssl_crypto_services.h"
+#include "platform/posix/memory_budget.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@ struct Arguments {
     PasswordRequest password;
     yc::ScryptParams cost = yc::DefaultScryptParams;
     std::vector<std::string> paths;
+    std::optional<std::uint64_t> memoryLimit;
 };
 
 // "LOGN,R,P", each a small positive number.
@@ -48,6 +53,9 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed)
         } else if (arg == "--scrypt-cost" && i + 1 < args.size()) {
             if (!ParseCost(args[++i], parsed.cost))
                 return false;
+        } else if (arg == "--memory-limit" && i + 1 < args.size()) {
+            if (!(parsed.memoryLimit = ParseByteSize(args[++i])))
+                return false;
         } else if (arg == "--") {
             parsed.paths.insert(parsed.paths.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
@@ -72,11 +80,13 @@ Outcome Run(const Arguments& args)
     if (!reply.confirmed && !reply.password->empty())
         return Outcome::PasswordsDiffer;
     yc::OpenSslCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
+    ProgressLine line;
+    const FileOptions options{args.memoryLimit.value_or(yc::ShareOfAvailableMemory()), line.Reporter()};
     if (args.command == "encrypt")
-        return EncryptFile(crypto, args.paths[0], args.paths[1], *reply.password);
+        return EncryptFile(crypto, args.paths[0], args.paths[1], *reply.password, options);
     if (args.command == "decrypt")
-        return DecryptFile(crypto, args.paths[0], args.paths[1], *reply.password);
-    return VerifyFile(crypto, args.paths[0], *reply.password);
+        return DecryptFile(crypto, args.paths[0], args.paths[1], *reply.password, options);
+    return VerifyFile(crypto, args.paths[0], *reply.password, options);
 }
 
 } // namespace

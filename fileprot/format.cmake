@@ -2,6 +2,8 @@
 add_library(yc_fileformat STATIC
   ${CMAKE_CURRENT_LIST_DIR}/cipher_chain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/protected_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chain_pieces.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/protected_file_pieces.cpp
 )
 target_link_libraries(yc_fileformat PUBLIC yc_platform)
 

@@ -1,5 +1,9 @@
 #include "fileprot/protected_file.h"
 
+#include "platform/huge_pages.h"
+
+#include <new>
+
 namespace yc {
 
 bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& password, Bytes content)
@@ -24,25 +28,52 @@ std::unique_ptr<ProtectedStream> OpenProtectedFile(CryptoServices& crypto, const
     return crypto.OpenProtected(path, StreamMode::Read, password, ProtectionLevel);
 }
 
+PayloadHead ReadPayloadHead(CryptoServices& crypto, ProtectedStream& stream, const Text& password)
+{
+    PayloadHead head;
+    if (stream.ReadInt32() != FileMagic)
+        return head;
+    if (stream.ReadText(DigestSize) != crypto.DataDigest(toBytes(password))) {
+        head.outcome = ReadOutcome::WrongPassword;
+        return head;
+    }
+    head.storedDigest = stream.ReadText(DigestSize);
+    const std::optional<std::uint64_t> length = stream.BeginReadBlock();
+    head.outcome = length ? ReadOutcome::Valid : stream.ReadFailed() ? ReadOutcome::Unreadable : ReadOutcome::Tampered;
+    head.length = length.value_or(0);
+    return head;
+}
+
 VerifyResult VerifyProtectedFile(CryptoServices& crypto, std::unique_ptr<ProtectedStream> stream,
                                  const Text& password)
 {
-    constexpr std::size_t DigestSize = 32;
     if (!stream)
         return {};
+    const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
+    return ReadPayloadInMemory(crypto, std::move(stream), head);
+}
+
+VerifyResult ReadPayloadInMemory(CryptoServices& crypto, std::unique_ptr<ProtectedStream> stream,
+                                 const PayloadHead& head)
+{
     auto finish = [&stream](ReadOutcome outcome, Bytes payload = {}) {
         stream->CloseStream();
         return VerifyResult{outcome, std::move(payload)};
     };
-    if (stream->ReadInt32() != FileMagic)
-        return finish(ReadOutcome::NotProtected);
-    if (stream->ReadText(DigestSize) != crypto.DataDigest(toBytes(password)))
-        return finish(ReadOutcome::WrongPassword);
-    Text storedDigest = stream->ReadText(DigestSize);
-    Bytes payload = stream->ReadBlock();
-    if (stream->ReadFailed())
+    if (head.outcome != ReadOutcome::Valid)
+        return finish(head.outcome);
+    // The length is bounded by the file, not by memory: a payload larger than
+    // what can be held is a read that failed, never the end of the process.
+    Bytes payload;
+    try {
+        payload.resize(static_cast<std::size_t>(head.length));
+    } catch (const std::bad_alloc&) {
         return finish(ReadOutcome::Unreadable);
-    if (storedDigest != crypto.DataDigest(payload))
+    }
+    AdviseHugePages(payload.data(), payload.size());
+    if (!stream->ReadPiece(payload))
+        return finish(stream->ReadFailed() ? ReadOutcome::Unreadable : ReadOutcome::Tampered);
+    if (head.storedDigest != crypto.DataDigest(payload))
         return finish(ReadOutcome::Tampered);
     return finish(ReadOutcome::Valid, std::move(payload));
 }

@@ -11,6 +11,8 @@ namespace yc {
 
 // First item of every protected file.
 inline constexpr std::int32_t FileMagic = 89742336;  // 0x05595C00
+// Both digests stored in a file are texts of this size.
+inline constexpr std::size_t DigestSize = 32;
 // What writer and reader both hand to OpenProtected.
 inline constexpr int ProtectionLevel = 1;
 
@@ -36,5 +38,17 @@ std::unique_ptr<ProtectedStream> OpenProtectedFile(CryptoServices& crypto, const
 // decrypted here: that is DecryptPayload's, after Valid.
 VerifyResult VerifyProtectedFile(CryptoServices& crypto, std::unique_ptr<ProtectedStream> stream,
                                  const Text& password);
+
+// What is checked before the payload, and the payload's length.
+struct PayloadHead {
+    ReadOutcome outcome = ReadOutcome::NotProtected;  // Valid: the payload may be read
+    Text storedDigest;
+    std::uint64_t length = 0;
+};
+// Magic, password digest and stored digest, in that order, up to the payload.
+PayloadHead ReadPayloadHead(CryptoServices& crypto, ProtectedStream& stream, const Text& password);
+// VerifyProtectedFile's rest after ReadPayloadHead: the payload whole in memory.
+VerifyResult ReadPayloadInMemory(CryptoServices& crypto, std::unique_ptr<ProtectedStream> stream,
+                                 const PayloadHead& head);
 
 } // namespace yc

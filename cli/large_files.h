@@ -1,0 +1,25 @@
+#pragma once
+#include "cli/outcome.h"
+#include "fileprot/protected_file.h"
+#include "fileprot/protected_file_pieces.h"
+#include "platform/file_pieces.h"
+
+#include <string>
+
+namespace yc::cli {
+
+// What every command works with besides the paths and the password.
+struct FileOptions {
+    std::uint64_t memoryBudget = 0;  // larger files are worked in pieces
+    Progress progress = [](double) {};
+};
+
+// Files above the memory budget, read and written in pieces.
+Outcome EncryptInPieces(CryptoServices& crypto, PieceSource& source, const std::string& out, const Text& password,
+                        const FileOptions& options);
+// From a stream whose head read Valid; with an output path, decrypts into it in
+// the same single read, otherwise only checks.
+Outcome ReadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
+                     const std::string* out, const Text& password, const FileOptions& options);
+
+} // namespace yc::cli
