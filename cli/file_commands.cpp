@@ -101,21 +101,28 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
 {
     if (password.empty())
         return Outcome::EmptyPassword;
-    if (std::unique_ptr<PieceSource> source = OpenPieceSource(in); source && source->Size() > options.memoryBudget)
+    if (std::unique_ptr<PieceSource> source = OpenPieceSource(in); !source)
+        return Outcome::SourceMissing;
+    else if (source->Size() > options.memoryBudget)
         return EncryptInPieces(crypto, *source, out, password, options);
-    Bytes content;
-    switch (ReadInput(in, content)) {
-    case ReadResult::Missing: return Outcome::SourceMissing;
-    case ReadResult::Unreadable: return Outcome::SourceUnreadable;
-    case ReadResult::Read: break;
-    }
-    options.progress(0.25);
-    // The source is whole in memory before the output opens, so OUT may name IN.
     const std::optional<Text> target = ExactText(out);
-    if (!target || !WriteProtectedFile(crypto, *target, password, std::move(content)))
+    if (!target)
         return Outcome::EncryptedNotWritten;
-    options.progress(1.0);
-    return Outcome::Done;
+    ReadResult read = ReadResult::Missing;
+    const FileWritten written = WriteProtectedFileReading(crypto, *target, password, [&]() -> std::optional<Bytes> {
+        Bytes content;
+        if ((read = ReadInput(in, content)) != ReadResult::Read)
+            return std::nullopt;
+        options.progress(0.25);
+        return content;
+    });
+    switch (written) {
+    case FileWritten::Written: options.progress(1.0); return Outcome::Done;
+    case FileWritten::SourceUnreadable:
+        return read == ReadResult::Missing ? Outcome::SourceMissing : Outcome::SourceUnreadable;
+    case FileWritten::NotWritten: break;
+    }
+    return Outcome::EncryptedNotWritten;
 }
 
 Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,

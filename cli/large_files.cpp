@@ -13,9 +13,9 @@ Outcome EncryptInPieces(CryptoServices& crypto, PieceSource& source, const std::
         return Outcome::EncryptedNotWritten;
     switch (WriteProtectedFileInPieces(crypto, source, *target, password, PieceSizeFor(options.memoryBudget),
                                        options.progress)) {
-    case PiecesWritten::Written: return Outcome::Done;
-    case PiecesWritten::SourceUnreadable: return Outcome::SourceUnreadable;
-    case PiecesWritten::NotWritten: break;
+    case FileWritten::Written: return Outcome::Done;
+    case FileWritten::SourceUnreadable: return Outcome::SourceUnreadable;
+    case FileWritten::NotWritten: break;
     }
     return Outcome::EncryptedNotWritten;
 }

@@ -12,9 +12,9 @@ namespace {
 
 enum class EncryptOutcome { SourceUnreadable, WriteFailed, Written };
 
-// A source within the memory budget is read whole before the output is opened;
-// a larger one is read in pieces, and its output replaces it only at the end. An
-// output naming the source itself loses nothing either way.
+// A source within the memory budget is read whole while the output's key is
+// derived; a larger one is read in pieces. Either way the output replaces its
+// target only at the end, so an output naming the source itself loses nothing.
 EncryptOutcome encryptFile(FilePageContext& page, const Text& source, const Text& output, const Text& password)
 {
     const std::uint64_t budget = page.data.MemoryBudget();
@@ -22,21 +22,25 @@ EncryptOutcome encryptFile(FilePageContext& page, const Text& source, const Text
     std::unique_ptr<PieceSource> pieces = page.data.OpenPieceSource(source);
     if (pieces && pieces->Size() > budget) {
         switch (WriteProtectedFileInPieces(page.crypto, *pieces, output, password, PieceSizeFor(budget), progress)) {
-        case PiecesWritten::Written: return EncryptOutcome::Written;
-        case PiecesWritten::SourceUnreadable: return EncryptOutcome::SourceUnreadable;
-        case PiecesWritten::NotWritten: break;
+        case FileWritten::Written: return EncryptOutcome::Written;
+        case FileWritten::SourceUnreadable: return EncryptOutcome::SourceUnreadable;
+        case FileWritten::NotWritten: break;
         }
         return EncryptOutcome::WriteFailed;
     }
     pieces.reset();
-    std::optional<Bytes> content = page.data.ReadWholeFile(source);
-    if (!content)
-        return EncryptOutcome::SourceUnreadable;
-    progress(0.25);
-    if (!WriteProtectedFile(page.crypto, output, password, std::move(*content)))
-        return EncryptOutcome::WriteFailed;
-    progress(1.0);
-    return EncryptOutcome::Written;
+    const FileWritten written = WriteProtectedFileReading(page.crypto, output, password, [&] {
+        std::optional<Bytes> content = page.data.ReadWholeFile(source);
+        if (content)
+            progress(0.25);
+        return content;
+    });
+    switch (written) {
+    case FileWritten::Written: progress(1.0); return EncryptOutcome::Written;
+    case FileWritten::SourceUnreadable: return EncryptOutcome::SourceUnreadable;
+    case FileWritten::NotWritten: break;
+    }
+    return EncryptOutcome::WriteFailed;
 }
 
 } // namespace

@@ -8,19 +8,29 @@ namespace yc {
 
 bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& password, Bytes content)
 {
+    return WriteProtectedFileReading(crypto, path, password, [&content] { return std::move(content); }) ==
+           FileWritten::Written;
+}
+
+FileWritten WriteProtectedFileReading(CryptoServices& crypto, const Text& path, const Text& password,
+                                      const ContentReader& read)
+{
     std::unique_ptr<ProtectedStream> stream = crypto.OpenProtected(path, StreamMode::WriteNew, password,
                                                                    ProtectionLevel);
     if (!stream)
-        return false;
+        return FileWritten::NotWritten;
     stream->WriteInt32(FileMagic);
     stream->WriteText(crypto.DataDigest(toBytes(password)));
-    Bytes payload = EncryptContent(crypto, std::move(content), password);
+    std::optional<Bytes> content = read();
+    if (!content)
+        return FileWritten::SourceUnreadable;  // the stream, never closed, puts nothing in place
+    Bytes payload = EncryptContent(crypto, std::move(*content), password);
     if (payload.empty())
-        return false;  // the stream, never closed, puts nothing in place
+        return FileWritten::NotWritten;
     stream->WriteText(crypto.DataDigest(payload));
     stream->WriteBlock(payload);
     // A full disk must not read as success: only a complete file counts.
-    return stream->CloseStream();
+    return stream->CloseStream() ? FileWritten::Written : FileWritten::NotWritten;
 }
 
 std::unique_ptr<ProtectedStream> OpenProtectedFile(CryptoServices& crypto, const Text& path, const Text& password)

@@ -5,7 +5,9 @@
 #include "platform/text.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace yc {
 
@@ -29,6 +31,16 @@ struct VerifyResult {
 // stream. True only when the complete file is in place; otherwise the target is
 // as it was and nothing is left behind.
 bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& password, Bytes content);
+
+// Gives the content to protect; nothing when it cannot be read.
+using ContentReader = std::function<std::optional<Bytes>()>;
+enum class FileWritten { Written, SourceUnreadable, NotWritten };
+// WriteProtectedFile with the stream opened before the content is read: the
+// stream's key derivation (one core, most of a second) runs while `read` and the
+// cipher chain work. The output is a temporary file until the end, so the
+// content may come from the target itself.
+FileWritten WriteProtectedFileReading(CryptoServices& crypto, const Text& path, const Text& password,
+                                      const ContentReader& read);
 
 // An open stream over an existing file, or null when it cannot be opened.
 std::unique_ptr<ProtectedStream> OpenProtectedFile(CryptoServices& crypto, const Text& path, const Text& password);

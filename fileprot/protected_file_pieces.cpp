@@ -43,7 +43,7 @@ std::size_t PieceSizeFor(std::uint64_t budget)
     return static_cast<std::size_t>(share / Smallest * Smallest);
 }
 
-PiecesWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,
+FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,
                                          const Text& password, std::size_t pieceSize, const Progress& progress)
 {
     std::unique_ptr<ChainInPieces> chain = ChainInPieces::Create(crypto, password);
@@ -51,7 +51,7 @@ PiecesWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& so
     std::unique_ptr<ProtectedStream> stream =
         chain && digest ? crypto.OpenProtected(path, StreamMode::WriteNew, password, ProtectionLevel) : nullptr;
     if (!stream)
-        return PiecesWritten::NotWritten;
+        return FileWritten::NotWritten;
     // The key derivation runs beside the first three reads: the stream waits for
     // it only at the payload.
     stream->WriteInt32(FileMagic);
@@ -60,7 +60,7 @@ PiecesWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& so
     PassProgress passes(progress, std::max<std::uint64_t>(source.Size(), 1));
     // A stream never closed puts nothing in place.
     const auto failed = [&chain] {
-        return chain->SourceFailed() ? PiecesWritten::SourceUnreadable : PiecesWritten::NotWritten;
+        return chain->SourceFailed() ? FileWritten::SourceUnreadable : FileWritten::NotWritten;
     };
     for (int pass = 0; pass < ChainInPieces::Passes; ++pass)
         if (!chain->LearnTag(source, pass, buffer, passes.Pass(pass)))
@@ -76,13 +76,13 @@ PiecesWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& so
     if (!emitted)
         return failed();
     if (source.ChangedSinceOpen())
-        return PiecesWritten::SourceUnreadable;
+        return FileWritten::SourceUnreadable;
     stream->FillReservedText(digest->Finish());
     // A full disk must not read as success: only a complete file counts.
     if (!stream->CloseStream())
-        return PiecesWritten::NotWritten;
+        return FileWritten::NotWritten;
     progress(1.0);
-    return PiecesWritten::Written;
+    return FileWritten::Written;
 }
 
 PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,

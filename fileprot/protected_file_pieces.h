@@ -13,12 +13,10 @@ using Progress = std::function<void(double)>;
 // The piece size that keeps a file's work within `budget` bytes of memory.
 std::size_t PieceSizeFor(std::uint64_t budget);
 
-enum class PiecesWritten { Written, SourceUnreadable, NotWritten };
-
 // WriteProtectedFile for a source too large to hold: the same file, made from
 // four reads of the source. A source that changed while it was read counts as
 // unreadable. Unless Written, nothing is put in place.
-PiecesWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,
+FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,
                                 const Text& password, std::size_t pieceSize, const Progress& progress);
 
 struct PiecesResult {

@@ -34,7 +34,7 @@ protected:
     std::string Os(const std::string& name) const { return (folder.root() / name).string(); }
 
     // Encrypted from four reads of the source in pieces.
-    PiecesWritten EncryptInPieces(const std::string& source, const std::string& target, const Text& password)
+    FileWritten EncryptInPieces(const std::string& source, const std::string& target, const Text& password)
     {
         std::unique_ptr<PieceSource> in = OpenPieceSource(Os(source));
         EXPECT_TRUE(in);
@@ -83,7 +83,7 @@ TEST_P(ProtectedFilePieces, BothPathsReadEachOthersFiles)
     const std::string content = Content(GetParam());
     folder.put("content", content);
 
-    ASSERT_EQ(EncryptInPieces("content", "pieces.ycf", "密码"_t), PiecesWritten::Written);
+    ASSERT_EQ(EncryptInPieces("content", "pieces.ycf", "密码"_t), FileWritten::Written);
     ExpectProgressRanToTheEnd();
     ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("memory.ycf"), "密码"_t, AsBytes(content)));
     // The same content, password and format: only the salt differs.
