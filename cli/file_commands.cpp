@@ -85,6 +85,7 @@ Outcome Check(CryptoServices& crypto, const std::string& in, const Text& passwor
     std::unique_ptr<ProtectedStream> stream = path ? OpenProtectedFile(crypto, *path, password) : nullptr;
     if (!stream)
         return Outcome::CannotOpen;
+    stream->ReadAheadWhileKeying(options.memoryBudget);
     const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
     inPieces = head.outcome == ReadOutcome::Valid && head.length > options.memoryBudget;
     if (inPieces)

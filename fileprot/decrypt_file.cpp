@@ -43,6 +43,7 @@ Checked checkFile(FilePageContext& page, std::unique_ptr<ProtectedStream> stream
                   std::uint64_t budget, const Progress& progress)
 {
     Checked checked;
+    stream->ReadAheadWhileKeying(budget);
     checked.head = ReadPayloadHead(page.crypto, *stream, password);
     if (checked.head.outcome == ReadOutcome::Valid && checked.head.length > budget) {
         checked.outcome = ReadPayloadInPieces(page.crypto, *stream, checked.head, password, nullptr,

@@ -1,9 +1,5 @@
 #include "fileprot/protected_file.h"
 
-#include "platform/huge_pages.h"
-
-#include <new>
-
 namespace yc {
 
 bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& password, Bytes content)
@@ -72,20 +68,12 @@ VerifyResult ReadPayloadInMemory(CryptoServices& crypto, std::unique_ptr<Protect
     };
     if (head.outcome != ReadOutcome::Valid)
         return finish(head.outcome);
-    // The length is bounded by the file, not by memory: a payload larger than
-    // what can be held is a read that failed, never the end of the process.
-    Bytes payload;
-    try {
-        payload.resize(static_cast<std::size_t>(head.length));
-    } catch (const std::bad_alloc&) {
-        return finish(ReadOutcome::Unreadable);
-    }
-    AdviseHugePages(payload.data(), payload.size());
-    if (!stream->ReadPiece(payload))
+    std::optional<Bytes> payload = stream->ReadWholeBlock();
+    if (!payload)
         return finish(stream->ReadFailed() ? ReadOutcome::Unreadable : ReadOutcome::Tampered);
-    if (head.storedDigest != crypto.DataDigest(payload))
+    if (head.storedDigest != crypto.DataDigest(*payload))
         return finish(ReadOutcome::Tampered);
-    return finish(ReadOutcome::Valid, std::move(payload));
+    return finish(ReadOutcome::Valid, std::move(*payload));
 }
 
 } // namespace yc

@@ -47,6 +47,13 @@ public:
     virtual bool ReadPiece(std::span<std::uint8_t> out) = 0;
     // Back to the first byte of the block begun last, to read it again.
     virtual bool RewindBlock() = 0;
+    // The begun block whole, in place of ReadPiece calls; nothing when ReadPiece
+    // would have failed.
+    virtual std::optional<Bytes> ReadWholeBlock() = 0;
+    // Read streams, before the first item: the key is derived from the open on;
+    // meanwhile the stored bytes of the first block, when it is at most `limit`
+    // bytes, are read into memory for ReadWholeBlock. Changes no outcome.
+    virtual void ReadAheadWhileKeying(std::uint64_t limit) = 0;
 
     // Written streams: true only when the complete file is in place. Read streams: true.
     virtual bool CloseStream() = 0;

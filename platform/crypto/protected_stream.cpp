@@ -19,6 +19,7 @@
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -277,6 +278,8 @@ public:
     std::optional<std::uint64_t> BeginReadBlock() override { return std::nullopt; }
     bool ReadPiece(std::span<std::uint8_t>) override { return false; }
     bool RewindBlock() override { return false; }
+    std::optional<Bytes> ReadWholeBlock() override { return std::nullopt; }
+    void ReadAheadWhileKeying(std::uint64_t) override {}
 
     std::int32_t ReadInt32() override { return 0; }
     Text ReadText(std::size_t) override { return {}; }
@@ -438,6 +441,19 @@ public:
         const bool sound = version == Version && storedLevel == static_cast<std::uint32_t>(level) &&
                            WithinScryptLimits(params_);
         state_ = sound ? State::Unverified : State::Unauthentic;
+        // On a thread of its own from the open on, so the caller's reading runs
+        // beside it; the first item waits for it.
+        if (sound)
+            derivation_ = std::thread([this] {
+                derived_ = DeriveStreamKeys(password_, salt_, params_, keys_);
+                OPENSSL_cleanse(password_.data(), password_.size());
+                keyDone_ = true;
+            });
+    }
+    ~StreamReader() override
+    {
+        if (derivation_.joinable())
+            derivation_.join();
     }
 
     std::int32_t ReadInt32() override
@@ -522,6 +538,76 @@ public:
         return true;
     }
 
+    std::optional<Bytes> ReadWholeBlock() override
+    {
+        if (!block_ || state_ == State::Broken || nextChunk_ != 0 || !carry_.empty())
+            return std::nullopt;
+        const ItemPlace& place = *block_;
+        Bytes out;
+        if (ahead_ && ahead_->item == place.item && ahead_->base == place.base && ahead_->data.size() == place.length) {
+            out = std::move(ahead_->data);
+            const std::vector<Tag16> tags = std::move(ahead_->tags);
+            ahead_.reset();
+            const bool opened = ForChunks(0, tags.size(), [&](std::uint64_t c, std::size_t at) {
+                std::uint8_t none = 0;
+                auto nonce = NonceOf(place.item, c);
+                return Aes256Gcm(itemKey_.data())
+                    .Open(nonce.data(), place.Aad(c), place.length > 0 ? out.data() + at : &none,
+                          place.ChunkLength(c), tags[c].data());
+            });
+            if (!opened)
+                return FailWhole();
+            nextChunk_ = tags.size();
+        } else {
+            ahead_.reset();
+            // The length is bounded by the file, not by memory: a block larger than
+            // what can be held is a read that failed, never the end of the process.
+            try {
+                out.resize(static_cast<std::size_t>(place.length));
+            } catch (const std::bad_alloc&) {
+                readFailed_ = true;
+                return FailWhole();
+            }
+            AdviseHugePages(out.data(), out.size());
+        }
+        // Opens what was not read ahead, and checks what follows the block.
+        if (!ReadPiece(std::span<std::uint8_t>(out).subspan(static_cast<std::size_t>(
+                std::min<std::uint64_t>(place.length, nextChunk_ * ChunkSize)))))
+            return std::nullopt;
+        return out;
+    }
+
+    void ReadAheadWhileKeying(std::uint64_t limit) override
+    {
+        if (state_ != State::Unverified || !file_)
+            return;
+        const int fd = fileno(file_.get());
+        std::uint64_t at = Position();
+        std::uint32_t item = item_;
+        // The heads are stored in the clear: walk them to the first block. Anything
+        // odd ends the walk; the items are checked again when they are read.
+        for (std::array<std::uint8_t, ItemHeadSize> head{};
+             at < size_ && ReadAt(fd, head.data(), 1, static_cast<off_t>(at));) {
+            if (head[0] == KindInteger) {
+                at += IntegerRecordSize;
+                continue;
+            }
+            if ((head[0] != KindText && head[0] != KindBlock) ||
+                !ReadAt(fd, head.data(), head.size(), static_cast<off_t>(at)))
+                return;
+            ItemPlace place{head[0], item++, getLE(head.data() + 1, 8), at + ItemHeadSize, {}};
+            const std::uint64_t remaining = size_ - std::min(size_, place.base);
+            if (place.length > remaining || place.length + place.Chunks() * TagSize > remaining)
+                return;
+            if (place.kind == KindBlock) {
+                if (place.length <= limit)
+                    ReadAhead(fd, place);
+                return;
+            }
+            at = place.base + place.length + place.Chunks() * TagSize;
+        }
+    }
+
     bool RewindBlock() override
     {
         if (!block_ || state_ == State::Broken)
@@ -557,19 +643,60 @@ private:
 
     std::uint64_t Position() { return file_ ? static_cast<std::uint64_t>(ftello(file_.get())) : size_; }
 
-    // The key derivation waits for the first item, so opening stays instant.
+    // The first item waits for the key derivation, which the open started.
     void Authenticate()
     {
-        StreamKeys keys;
-        bool ok = DeriveStreamKeys(password_, salt_, params_, keys);
-        OPENSSL_cleanse(password_.data(), password_.size());
+        derivation_.join();
+        bool ok = derived_;
         if (ok) {
-            Digest32 mac = HmacSha256(ByteView(keys.headerKey(), 32), ByteView(header_.data(), HeaderBodySize));
+            Digest32 mac = HmacSha256(ByteView(keys_.headerKey(), 32), ByteView(header_.data(), HeaderBodySize));
             ok = CRYPTO_memcmp(mac.data(), header_.data() + HeaderBodySize, mac.size()) == 0;
         }
         if (ok)
-            std::copy_n(keys.itemKey(), itemKey_.size(), itemKey_.data());
+            std::copy_n(keys_.itemKey(), itemKey_.size(), itemKey_.data());
+        OPENSSL_cleanse(keys_.material.data(), keys_.material.bytes.size());
         state_ = ok ? State::Authentic : State::Unauthentic;
+    }
+
+    // The stored chunks of `place` back to back, their tags aside, one read for
+    // each chunk and its tag; one thread, as the key derivation holds a core. It
+    // stops when the key is there: the rest is read on every core as it is opened.
+    void ReadAhead(int fd, const ItemPlace& place)
+    {
+        Ahead ahead{place.item, place.base, {}, {}};
+        try {
+            ahead.data.resize(static_cast<std::size_t>(place.length));
+            ahead.tags.reserve(static_cast<std::size_t>(place.Chunks()));
+        } catch (const std::bad_alloc&) {
+            return;  // read later, as without reading ahead
+        }
+        AdviseHugePages(ahead.data.data(), ahead.data.size());
+        for (std::uint64_t c = 0; c < place.Chunks() && !keyDone_; ++c) {
+            const std::size_t length = place.ChunkLength(c);
+            Tag16& tag = ahead.tags.emplace_back();
+            iovec parts[2] = {{ahead.data.data() + c * ChunkSize, length}, {tag.data(), TagSize}};
+            if (!ReadVectorAt(fd, parts, static_cast<off_t>(place.OffsetOf(c)), length + TagSize)) {
+                ahead.tags.pop_back();
+                break;
+            }
+        }
+        ahead_ = std::move(ahead);
+    }
+
+    static bool ReadVectorAt(int fd, iovec (&parts)[2], off_t offset, std::size_t size)
+    {
+        return ::preadv(fd, parts, 2, offset) == static_cast<ssize_t>(size) || [&] {
+            // A short read: the slow way, part by part.
+            return ReadAt(fd, static_cast<std::uint8_t*>(parts[0].iov_base), parts[0].iov_len, offset) &&
+                   ReadAt(fd, static_cast<std::uint8_t*>(parts[1].iov_base), parts[1].iov_len,
+                          offset + static_cast<off_t>(parts[0].iov_len));
+        }();
+    }
+
+    std::optional<Bytes> FailWhole()
+    {
+        Fail();
+        return std::nullopt;
     }
 
     Bytes Fail()
@@ -702,9 +829,22 @@ private:
         return fseeko(file_.get(), static_cast<off_t>(start), SEEK_SET) == 0 && sound;
     }
 
+    // The first stored chunks of a block, read while the key was derived.
+    struct Ahead {
+        std::uint32_t item = 0;
+        std::uint64_t base = 0;
+        Bytes data;
+        std::vector<Tag16> tags;
+    };
+
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::uint64_t size_;
     Bytes password_;
+    StreamKeys keys_;
+    bool derived_ = false;
+    std::thread derivation_;
+    std::atomic<bool> keyDone_ = false;
+    std::optional<Ahead> ahead_;
     State state_ = State::Plain;
     ScryptParams params_;
     std::array<std::uint8_t, SaltSize> salt_{};
