@@ -1,9 +1,17 @@
 #include "cli/large_files.h"
 
 #include "cli/exact_text.h"
+#include "platform/posix/memory_budget.h"
 #include "platform/posix/piece_files.h"
 
+#include <algorithm>
+
 namespace yc::cli {
+
+std::uint64_t DefaultMemoryBudget()
+{
+    return std::min(ShareOfAvailableMemory(), InMemoryCeiling);
+}
 
 Outcome EncryptInPieces(CryptoServices& crypto, PieceSource& source, const std::string& out, const Text& password,
                         const FileOptions& options)

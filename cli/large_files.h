@@ -14,6 +14,14 @@ struct FileOptions {
     Progress progress = [](double) {};
 };
 
+// The budget when none is given: a share of the memory available, but no more
+// than InMemoryCeiling. Larger files go in pieces even with memory to spare:
+// measured here, a fresh GiB-sized buffer costs more in page faults (each page
+// zeroed by the kernel) than reading the source again costs in pieces, and
+// pieces start writing the output, and its write-back, at once.
+inline constexpr std::uint64_t InMemoryCeiling = 256ull << 20;
+std::uint64_t DefaultMemoryBudget();
+
 // Files above the memory budget, read and written in pieces.
 Outcome EncryptInPieces(CryptoServices& crypto, PieceSource& source, const std::string& out, const Text& password,
                         const FileOptions& options);

@@ -5,7 +5,6 @@
 #include "cli/password_input.h"
 #include "cli/progress_line.h"
 #include "platform/crypto/openssl_crypto_services.h"
-#include "platform/posix/memory_budget.h"
 
 #include <cstdio>
 #include <optional>
@@ -81,7 +80,7 @@ Outcome Run(const Arguments& args)
         return Outcome::PasswordsDiffer;
     yc::OpenSslCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
     ProgressLine line;
-    const FileOptions options{args.memoryLimit.value_or(yc::ShareOfAvailableMemory()), line.Reporter()};
+    const FileOptions options{args.memoryLimit.value_or(DefaultMemoryBudget()), line.Reporter()};
     if (args.command == "encrypt")
         return EncryptFile(crypto, args.paths[0], args.paths[1], *reply.password, options);
     if (args.command == "decrypt")
