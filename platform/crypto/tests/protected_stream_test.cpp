@@ -256,7 +256,7 @@ TEST(ProtectedStream, ReadingAheadWhileKeyingChangesNoOutcome)
         changed[at] = static_cast<char>(changed[at] ^ 1);
         cases.push_back({"changed byte", changed, "pw"_t});
     }
-    cases.push_back({"cut", sound.substr(0, sound.size() - 5), "pw"_t});
+    cases.push_back({"cut in the block", sound.substr(0, blockAt + crypto::ChunkSize), "pw"_t});
     for (const Case& c : cases) {
         folder.put("c", c.file);
         const std::string plain = ReadSample(crypto, folder.text("c"), c.password, 0, block);
