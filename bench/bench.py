@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Times yanchuan-file against age, gpg --symmetric, 7z -p and openssl enc.
 
 Builds a Release of yanchuan-file, makes one random file, then runs every tool's
@@ -7,7 +7,9 @@ peak memory (max RSS) of each, and the ratios to age.
 
 Key derivation, per tool, at each tool's own default cost:
   yanchuan-file  scrypt N=2^18 r=8 p=1 (the program's setting), once per run;
-                 also run at the lowest cost (2^1,1,1) to show the rest alone
+                 also run at the lowest cost (2^1,1,1) to show the rest alone,
+                 and with the whole file in memory (by default a file above
+                 256M is worked in pieces)
   age -p         scrypt N=2^18 r=8 p=1, passphrase typed on a pseudo-terminal
   gpg            iterated and salted S2K, SHA-256 (gpg's default count)
   7z -p          2^19 rounds of SHA-256
@@ -17,7 +19,20 @@ Compression is switched off where a tool has it (gpg --compress-algo none,
 The timings include reading the input and writing the output (to the same file
 system) for every tool alike.
 
-Not a test: run it by hand, e.g.  bench/bench.py --size 1G --rounds 3
+Parts (--parts, comma separated; default all), each a table in one markdown
+report (--report, default bench/results-latest.md):
+  tmpfs   every tool, files in memory (/dev/shm)
+  load    yanchuan-file and age in memory while one other CPU-bound process runs
+  disk    on disk: yanchuan-file (which syncs) against age -p followed by
+          `sync` of its output, and against age -p alone
+  spread  five single encrypts of the same file, slowest / fastest
+  stream  a large file (--stream-size, 3G) with --memory-limit 512M: time and
+          peak memory both ways, against the in-memory path and age
+  plot    time against file size (--plot-sizes) for every tool, drawn with
+          matplotlib into --plot (default bench/time-vs-size.svg)
+  startup bench/startup, when present: launch to a visible window
+
+Not a test: run it by hand, e.g.  bench/bench.py --rounds 5
 """
 import argparse
 import filecmp
@@ -111,6 +126,10 @@ def tools(yc, work, pwfile):
         "yanchuan-file": (
             lambda: run_plain([yc, "encrypt", "--password-file", pwfile, src, enc]),
             lambda: run_plain([yc, "decrypt", "--password-file", pwfile, enc, dec])),
+        # Above 256M the default works in pieces; this one holds the whole file.
+        "yanchuan-file (whole in memory)": (
+            lambda: run_plain([yc, "encrypt", "--memory-limit", "64G", "--password-file", pwfile, src, enc]),
+            lambda: run_plain([yc, "decrypt", "--memory-limit", "64G", "--password-file", pwfile, enc, dec])),
         "yanchuan-file (lowest scrypt)": (
             lambda: run_plain([yc, "encrypt", "--scrypt-cost", "1,1,1", "--password-file", pwfile, src, enc]),
             lambda: run_plain([yc, "decrypt", "--password-file", pwfile, enc, dec])),
@@ -140,57 +159,226 @@ def clean(work):
     shutil.rmtree(os.path.join(work, "x"), ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--size", default="1G", help="size of the random file (e.g. 256M, 1G); default 1G")
-    parser.add_argument("--rounds", type=int, default=3, help="interleaved rounds; default 3")
-    parser.add_argument("--workdir", default=None, help="where the files go; default a fresh folder in /var/tmp")
-    parser.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
-    args = parser.parse_args()
-
-    install_peers()
-    yc = build(args.build_dir)
-    work = args.workdir or tempfile.mkdtemp(prefix="yc-bench-", dir="/var/tmp")
-    os.makedirs(work, exist_ok=True)
-    pwfile = os.path.join(work, "password")
-    with open(pwfile, "w", encoding="utf-8") as f:
-        f.write(PASSWORD + "\n")
-    src, enc, dec, table = tools(yc, work, pwfile)
-    size = parse_size(args.size)
-    with open(src, "wb") as f:
+def make_input(path, size):
+    with open(path, "wb") as f:
         left = size
         while left:
             piece = os.urandom(min(left, 1 << 20))
             f.write(piece)
             left -= len(piece)
 
-    results = {name: {"encrypt": [], "decrypt": []} for name in table}
-    for round_no in range(args.rounds):
+
+def workspace(base, size):
+    """A fresh folder below `base` with the password file and a random input."""
+    os.makedirs(base, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="yc-bench-", dir=base)
+    pwfile = os.path.join(work, "password")
+    with open(pwfile, "w", encoding="utf-8") as f:
+        f.write(PASSWORD + "\n")
+    make_input(os.path.join(work, "input.bin"), size)
+    return work, pwfile
+
+
+def synced(run, path):
+    """run() followed by `sync` of the file it wrote: the same durability as ours."""
+    def timed():
+        elapsed, peak = run()
+        start = time.perf_counter()
+        subprocess.run(["sync", path], check=True)
+        return elapsed + time.perf_counter() - start, peak
+    return timed
+
+
+def interleaved(table, names, rounds, work, check_src=None):
+    """Every named tool once per round; gives name -> op -> [(s, MiB)]."""
+    results = {name: {"encrypt": [], "decrypt": []} for name in names}
+    src, dec = os.path.join(work, "input.bin"), os.path.join(work, "output.dec")
+    for round_no in range(rounds):
         # Interleaved: every tool once per round, so a slow moment hits all alike.
-        for name, (encrypt, decrypt) in table.items():
+        for name in names:
+            encrypt, decrypt = table[name]
             clean(work)
             results[name]["encrypt"].append(encrypt())
             results[name]["decrypt"].append(decrypt())
             if name.startswith("yanchuan") and not filecmp.cmp(src, dec, shallow=False):
                 sys.exit("yanchuan-file did not give the input back")
-        print(f"round {round_no + 1} of {args.rounds} done", file=sys.stderr)
+        print(f"  round {round_no + 1} of {rounds} done", file=sys.stderr)
     clean(work)
+    return results
 
-    print(f"\n{size / (1 << 20):.0f} MiB random file, {args.rounds} interleaved rounds, medians; "
-          f"{os.cpu_count()} cores\n")
-    print(f"| tool | encrypt s | decrypt s | encrypt peak MiB | decrypt peak MiB | enc / age | dec / age |")
-    print("|---|---:|---:|---:|---:|---:|---:|")
-    med = {n: {op: (statistics.median(t for t, _ in r[op]), max(m for _, m in r[op])) for op in r}
-           for n, r in results.items()}
-    age = med["age -p"]
+
+def medians(results):
+    return {n: {op: (statistics.median(t for t, _ in r[op]), max(m for _, m in r[op])) for op in r}
+            for n, r in results.items()}
+
+
+def ratio_table(title, med, reference, note=""):
+    ref = med[reference]
+    lines = [f"### {title}", ""]
+    if note:
+        lines += [note, ""]
+    lines += [f"| tool | encrypt s | decrypt s | peak MiB (enc / dec) | enc / {reference} | dec / {reference} |",
+              "|---|---:|---:|---:|---:|---:|"]
     for name, m in med.items():
-        print(f"| {name} | {m['encrypt'][0]:.2f} | {m['decrypt'][0]:.2f} | {m['encrypt'][1]:.0f} | "
-              f"{m['decrypt'][1]:.0f} | {m['encrypt'][0] / age['encrypt'][0]:.2f} | "
-              f"{m['decrypt'][0] / age['decrypt'][0]:.2f} |")
-    limit = 1.2 * size / (1 << 20) + 300
-    print(f"\nmemory limit for yanchuan-file: 1.2 x file + 300 MiB = {limit:.0f} MiB")
-    if not args.workdir:
+        lines.append(f"| {name} | {m['encrypt'][0]:.2f} | {m['decrypt'][0]:.2f} | "
+                     f"{m['encrypt'][1]:.0f} / {m['decrypt'][1]:.0f} | "
+                     f"{m['encrypt'][0] / ref['encrypt'][0]:.2f} | {m['decrypt'][0] / ref['decrypt'][0]:.2f} |")
+    return lines + [""]
+
+
+def part_tmpfs(yc, args, size):
+    work, pw = workspace(args.memory_dir, size)
+    try:
+        table = tools(yc, work, pw)[3]
+        med = medians(interleaved(table, list(table), args.rounds, work))
+        return ratio_table(f"In memory (tmpfs), {size >> 20} MiB, {args.rounds} rounds, medians", med, "age -p")
+    finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def part_load(yc, args, size):
+    work, pw = workspace(args.memory_dir, size)
+    hog = subprocess.Popen(["sh", "-c", "while :; do :; done"])
+    try:
+        table = tools(yc, work, pw)[3]
+        med = medians(interleaved(table, ["yanchuan-file", "age -p"], args.rounds, work))
+        return ratio_table(f"In memory, one other CPU-bound process running, {size >> 20} MiB", med, "age -p")
+    finally:
+        hog.kill()
+        hog.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def part_disk(yc, args, size):
+    work, pw = workspace(args.disk_dir, size)
+    try:
+        src, enc, dec, table = tools(yc, work, pw)
+        table["age -p + sync"] = (synced(table["age -p"][0], enc), synced(table["age -p"][1], dec))
+        names = ["yanchuan-file", "age -p + sync", "age -p"]
+        med = medians(interleaved(table, names, args.rounds, work))
+        return ratio_table(f"On disk ({args.disk_dir}), {size >> 20} MiB", med, "age -p + sync",
+                           "yanchuan-file syncs what it writes before it takes its place; "
+                           "`age -p + sync` adds `sync FILE` of age's output, the same durability.")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def part_spread(yc, args, size):
+    work, pw = workspace(args.memory_dir, size)
+    try:
+        src, enc = os.path.join(work, "input.bin"), os.path.join(work, "output.enc")
+        times = []
+        for _ in range(5):
+            clean(work)
+            times.append(run_plain([yc, "encrypt", "--password-file", pw, src, enc])[0])
+        return [f"### Five single encrypts, in memory, {size >> 20} MiB", "",
+                "| runs s | slowest / fastest |", "|---|---:|",
+                f"| {' '.join(f'{t:.2f}' for t in times)} | {max(times) / min(times):.2f} |", ""]
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def part_stream(yc, args, size):
+    work, pw = workspace(args.stream_dir, parse_size(args.stream_size))
+    try:
+        src, enc, dec, table = tools(yc, work, pw)
+        table["yanchuan-file --memory-limit 512M"] = (
+            lambda: run_plain([yc, "encrypt", "--memory-limit", "512M", "--password-file", pw, src, enc]),
+            lambda: run_plain([yc, "decrypt", "--memory-limit", "512M", "--password-file", pw, enc, dec]))
+        names = ["yanchuan-file --memory-limit 512M", "yanchuan-file (whole in memory)", "age -p"]
+        med = medians(interleaved(table, names, args.stream_rounds, work))
+        peak = max(med[names[0]]["encrypt"][1], med[names[0]]["decrypt"][1])
+        return ratio_table(f"Large file in pieces, {parse_size(args.stream_size) >> 20} MiB in {args.stream_dir}",
+                           med, "age -p", f"Peak memory of the pieces path: {peak:.0f} MiB (target 640 MiB).")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def part_plot(yc, args, size):
+    try:
+        import matplotlib
+    except ImportError:
+        sudo = [] if os.geteuid() == 0 else ["sudo"]
+        subprocess.run(sudo + ["apt-get", "install", "-y", "-q", "python3-matplotlib"], check=True)
+        import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    sizes = [parse_size(s) for s in args.plot_sizes.split(",")]
+    series = {}
+    lines = ["### Time against file size (in memory, median of "
+             f"{args.plot_rounds}), encrypt + decrypt s", "",
+             "| tool | " + " | ".join(f"{s >> 20} MiB" for s in sizes) + " |",
+             "|---|" + "---:|" * len(sizes)]
+    for s in sizes:
+        work, pw = workspace(args.memory_dir, s)
+        try:
+            table = tools(yc, work, pw)[3]
+            med = medians(interleaved(table, list(table), args.plot_rounds, work))
+            for name, m in med.items():
+                series.setdefault(name, []).append(m["encrypt"][0] + m["decrypt"][0])
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    fig, ax = plt.subplots(figsize=(7, 4.5))
+    for name, times in series.items():
+        ax.plot([s / (1 << 30) for s in sizes], times, marker="o", label=name)
+        lines.append(f"| {name} | " + " | ".join(f"{t:.2f}" for t in times) + " |")
+    ax.set_xscale("log", base=2)
+    ax.set_xlabel("file size, GiB")
+    ax.set_ylabel("encrypt + decrypt, s")
+    ax.set_title("Time against file size, files in memory")
+    ax.grid(True, alpha=0.3)
+    ax.legend()
+    fig.tight_layout()
+    fig.savefig(args.plot)
+    return lines + ["", f"Plot: `{os.path.relpath(args.plot, ROOT)}`", ""]
+
+
+def part_startup(yc, args, size):
+    script = os.path.join(ROOT, "bench", "startup")
+    if not os.access(script, os.X_OK):
+        return ["### Start-up", "", "bench/startup is not there yet: not measured.", ""]
+    out = subprocess.run([script], check=True, capture_output=True, text=True).stdout
+    return ["### Start-up", "", out.strip(), ""]
+
+
+PARTS = {"tmpfs": part_tmpfs, "load": part_load, "disk": part_disk, "spread": part_spread,
+         "stream": part_stream, "plot": part_plot, "startup": part_startup}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--size", default="1G", help="size of the random file (e.g. 256M, 1G); default 1G")
+    parser.add_argument("--rounds", type=int, default=5, help="interleaved rounds; default 5")
+    parser.add_argument("--parts", default=",".join(PARTS), help="which parts, comma separated; default all")
+    parser.add_argument("--memory-dir", default="/dev/shm", help="tmpfs for the in-memory parts")
+    parser.add_argument("--disk-dir", default="/var/tmp", help="a folder on disk for the disk part")
+    parser.add_argument("--stream-dir", default="/var/tmp", help="where the large file goes")
+    parser.add_argument("--stream-size", default="3G")
+    parser.add_argument("--stream-rounds", type=int, default=1)
+    parser.add_argument("--plot-sizes", default="64M,256M,1G,4G")
+    parser.add_argument("--plot-rounds", type=int, default=1)
+    parser.add_argument("--plot", default=os.path.join(ROOT, "bench", "time-vs-size.svg"))
+    parser.add_argument("--report", default=os.path.join(ROOT, "bench", "results-latest.md"))
+    parser.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
+    parser.add_argument("--yanchuan-file", default=None, help="a built yanchuan-file to time instead of a fresh Release")
+    args = parser.parse_args()
+    parts = args.parts.split(",")
+    unknown = [p for p in parts if p not in PARTS]
+    if unknown:
+        sys.exit(f"unknown parts: {', '.join(unknown)}")
+
+    install_peers()
+    yc = args.yanchuan_file or build(args.build_dir)
+    size = parse_size(args.size)
+    report = [f"## Benchmark run, {time.strftime('%Y-%m-%d %H:%M')}, {os.cpu_count()} cores", "",
+              f"Command: `bench/bench.py {' '.join(sys.argv[1:])}`", ""]
+    for name in parts:
+        print(f"part {name}", file=sys.stderr)
+        report += PARTS[name](yc, args, size)
+        # Written after every part, so a long run keeps what it has measured.
+        with open(args.report, "w", encoding="utf-8") as f:
+            f.write("\n".join(report) + "\n")
+    print("\n".join(report))
 
 
 if __name__ == "__main__":

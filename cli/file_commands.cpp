@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/huge_pages.h"
 #include "platform/crypto/parallel.h"
+#include "platform/posix/piece_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,55 +76,80 @@ Outcome OutcomeOf(ReadOutcome read)
     return Outcome::Tampered;
 }
 
-// Open and the three checks; with Done, the payload.
-Outcome Check(CryptoServices& crypto, const std::string& in, const Text& password, Bytes& payload)
+// Open and the three checks; with Done, the payload. A payload above the memory
+// budget is read in pieces instead, and with `out` decrypted in the same read.
+Outcome Check(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options,
+              const std::string* out, Bytes& payload, bool& inPieces)
 {
     const std::optional<Text> path = ExactText(in);
     std::unique_ptr<ProtectedStream> stream = path ? OpenProtectedFile(crypto, *path, password) : nullptr;
     if (!stream)
         return Outcome::CannotOpen;
-    VerifyResult result = VerifyProtectedFile(crypto, std::move(stream), password);
+    stream->ReadAheadWhileKeying(options.memoryBudget);
+    const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
+    inPieces = head.outcome == ReadOutcome::Valid && head.length > options.memoryBudget;
+    if (inPieces)
+        return ReadInPieces(crypto, *stream, head, out, password, options);
+    VerifyResult result = ReadPayloadInMemory(crypto, std::move(stream), head);
     payload = std::move(result.payload);
     return OutcomeOf(result.outcome);
 }
 
 } // namespace
 
-Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password)
+Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,
+                    const FileOptions& options)
 {
     if (password.empty())
         return Outcome::EmptyPassword;
-    Bytes content;
-    switch (ReadInput(in, content)) {
-    case ReadResult::Missing: return Outcome::SourceMissing;
-    case ReadResult::Unreadable: return Outcome::SourceUnreadable;
-    case ReadResult::Read: break;
-    }
-    // The source is whole in memory before the output opens, so OUT may name IN.
+    if (std::unique_ptr<PieceSource> source = OpenPieceSource(in); !source)
+        return Outcome::SourceMissing;
+    else if (source->Size() > options.memoryBudget)
+        return EncryptInPieces(crypto, *source, out, password, options);
     const std::optional<Text> target = ExactText(out);
-    if (!target || !WriteProtectedFile(crypto, *target, password, std::move(content)))
+    if (!target)
         return Outcome::EncryptedNotWritten;
-    return Outcome::Done;
+    ReadResult read = ReadResult::Missing;
+    const FileWritten written = WriteProtectedFileReading(crypto, *target, password, [&]() -> std::optional<Bytes> {
+        Bytes content;
+        if ((read = ReadInput(in, content)) != ReadResult::Read)
+            return std::nullopt;
+        options.progress(0.25);
+        return content;
+    });
+    switch (written) {
+    case FileWritten::Written: options.progress(1.0); return Outcome::Done;
+    case FileWritten::SourceUnreadable:
+        return read == ReadResult::Missing ? Outcome::SourceMissing : Outcome::SourceUnreadable;
+    case FileWritten::NotWritten: break;
+    }
+    return Outcome::EncryptedNotWritten;
 }
 
-Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password)
+Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,
+                    const FileOptions& options)
 {
     Bytes payload;
-    Outcome checked = Check(crypto, in, password, payload);
-    if (checked != Outcome::Done)
+    bool inPieces = false;
+    Outcome checked = Check(crypto, in, password, options, &out, payload, inPieces);
+    if (checked != Outcome::Done || inPieces)
         return checked;
+    options.progress(0.4);
     std::optional<Bytes> content = DecryptPayload(crypto, std::move(payload), password);
     if (!content)
         return Outcome::Tampered;
+    options.progress(0.7);
     if (!WriteFileAtomically(out, *content))
         return Outcome::DecryptedNotWritten;
+    options.progress(1.0);
     return Outcome::Done;
 }
 
-Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password)
+Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options)
 {
     Bytes payload;
-    return Check(crypto, in, password, payload);
+    bool inPieces = false;
+    return Check(crypto, in, password, options, nullptr, payload, inPieces);
 }
 
 } // namespace yc::cli

@@ -1,4 +1,5 @@
 #pragma once
+#include "cli/large_files.h"
 #include "cli/outcome.h"
 #include "platform/crypto_services.h"
 #include "platform/text.h"
@@ -8,8 +9,10 @@
 namespace yc::cli {
 
 // The file page's routines without the window: paths in the OS's UTF-8.
-Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password);
-Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password);
-Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password);
+Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,
+                    const FileOptions& options);
+Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,
+                    const FileOptions& options);
+Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options);
 
 } // namespace yc::cli

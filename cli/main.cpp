@@ -1,11 +1,14 @@
 // yanchuan-file: encrypt, decrypt and verify protected files from scripts and
 // the terminal, over the same routines as the desktop program.
+#include "cli/byte_size.h"
 #include "cli/file_commands.h"
 #include "cli/password_input.h"
 #include "cli/usb_key_password.h"
+#include "cli/progress_line.h"
 #include "platform/crypto/openssl_crypto_services.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@ struct Arguments {
     bool usbKey = false;  // the plugged-in stick's key instead of a typed password
     yc::ScryptParams cost = yc::DefaultScryptParams;
     std::vector<std::string> paths;
+    std::optional<std::uint64_t> memoryLimit;
 };
 
 // "LOGN,R,P", each a small positive number.
@@ -53,6 +57,9 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed)
         } else if (arg == "--scrypt-cost" && i + 1 < args.size()) {
             if (!ParseCost(args[++i], parsed.cost))
                 return false;
+        } else if (arg == "--memory-limit" && i + 1 < args.size()) {
+            if (!(parsed.memoryLimit = ParseByteSize(args[++i])))
+                return false;
         } else if (arg == "--") {
             parsed.paths.insert(parsed.paths.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
@@ -77,11 +84,13 @@ Outcome Run(const Arguments& args)
     // As in the program, an empty password is named before a differing confirmation.
     if (!reply.confirmed && !reply.password->empty())
         return Outcome::PasswordsDiffer;
+    ProgressLine line;
+    const FileOptions options{args.memoryLimit.value_or(DefaultMemoryBudget()), line.Reporter()};
     if (args.command == "encrypt")
-        return EncryptFile(crypto, args.paths[0], args.paths[1], *reply.password);
+        return EncryptFile(crypto, args.paths[0], args.paths[1], *reply.password, options);
     if (args.command == "decrypt")
-        return DecryptFile(crypto, args.paths[0], args.paths[1], *reply.password);
-    return VerifyFile(crypto, args.paths[0], *reply.password);
+        return DecryptFile(crypto, args.paths[0], args.paths[1], *reply.password, options);
+    return VerifyFile(crypto, args.paths[0], *reply.password, options);
 }
 
 } // namespace

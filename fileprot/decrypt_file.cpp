@@ -5,6 +5,7 @@
 #include "fileprot/file_page_controls.h"
 #include "fileprot/output_folders.h"
 #include "fileprot/protected_file.h"
+#include "fileprot/protected_file_pieces.h"
 
 namespace yc {
 namespace {
@@ -28,12 +29,60 @@ const char* verifyFailureMessage(ReadOutcome outcome)
 
 enum class DecryptOutcome { PayloadRejected, WriteFailed, Written };
 
-DecryptOutcome decryptToFile(FilePageContext& page, Bytes payload, const Text& password, const Text& output)
+// A payload within the memory budget is checked in memory and kept there; a
+// larger one is checked in pieces and read again, from the open stream, when it
+// is decrypted.
+struct Checked {
+    ReadOutcome outcome = ReadOutcome::NotProtected;
+    Bytes payload;
+    std::unique_ptr<ProtectedStream> largePayload;
+    PayloadHead head;
+};
+
+Checked checkFile(FilePageContext& page, std::unique_ptr<ProtectedStream> stream, const Text& password,
+                  std::uint64_t budget, const Progress& progress)
 {
-    std::optional<Bytes> content = DecryptPayload(page.crypto, std::move(payload), password);
+    Checked checked;
+    stream->ReadAheadWhileKeying(budget);
+    checked.head = ReadPayloadHead(page.crypto, *stream, password);
+    if (checked.head.outcome == ReadOutcome::Valid && checked.head.length > budget) {
+        checked.outcome = ReadPayloadInPieces(page.crypto, *stream, checked.head, password, nullptr,
+                                              PieceSizeFor(budget), progress)
+                              .outcome;
+        checked.largePayload = std::move(stream);
+        return checked;
+    }
+    VerifyResult verified = ReadPayloadInMemory(page.crypto, std::move(stream), checked.head);
+    checked.outcome = verified.outcome;
+    checked.payload = std::move(verified.payload);
+    progress(1.0);
+    return checked;
+}
+
+DecryptOutcome decryptToFile(FilePageContext& page, Checked& checked, const Text& password, const Text& output,
+                             std::uint64_t budget, const Progress& progress)
+{
+    if (checked.largePayload) {
+        std::unique_ptr<PieceSink> sink = page.data.CreatePieceSink(output);
+        if (!sink)
+            return DecryptOutcome::WriteFailed;
+        if (!checked.largePayload->RewindBlock())
+            return DecryptOutcome::PayloadRejected;
+        const PiecesResult result = ReadPayloadInPieces(page.crypto, *checked.largePayload, checked.head, password,
+                                                        sink.get(), PieceSizeFor(budget), progress);
+        checked.largePayload->CloseStream();
+        if (result.outcome != ReadOutcome::Valid)
+            return DecryptOutcome::PayloadRejected;
+        return result.written ? DecryptOutcome::Written : DecryptOutcome::WriteFailed;
+    }
+    std::optional<Bytes> content = DecryptPayload(page.crypto, std::move(checked.payload), password);
     if (!content)
         return DecryptOutcome::PayloadRejected;
-    return page.data.WriteWholeFile(output, *content) ? DecryptOutcome::Written : DecryptOutcome::WriteFailed;
+    progress(0.5);
+    if (!page.data.WriteWholeFile(output, *content))
+        return DecryptOutcome::WriteFailed;
+    progress(1.0);
+    return DecryptOutcome::Written;
 }
 
 } // namespace
@@ -52,10 +101,12 @@ void DecryptChosenFile(FilePageContext& page)
         return;
     }
 
-    VerifyResult verified;
-    gui.RunBusy([&] { verified = VerifyProtectedFile(page.crypto, std::move(stream), password); });
-    if (verified.outcome != ReadOutcome::Valid) {
-        file_page::ShowStatus(gui, verifyFailureMessage(verified.outcome));
+    const std::uint64_t budget = page.data.MemoryBudget();
+    const Progress progress = [&gui](double fraction) { gui.ReportProgress(fraction); };
+    Checked checked;
+    gui.RunBusy([&] { checked = checkFile(page, std::move(stream), password, budget, progress); });
+    if (checked.outcome != ReadOutcome::Valid) {
+        file_page::ShowStatus(gui, verifyFailureMessage(checked.outcome));
         return;
     }
     if (!gui.ShowDialog(file_page::SaveDialog))
@@ -63,7 +114,7 @@ void DecryptChosenFile(FilePageContext& page)
     const Text output = gui.FileName(file_page::SaveDialog);
 
     DecryptOutcome outcome = DecryptOutcome::WriteFailed;
-    gui.RunBusy([&] { outcome = decryptToFile(page, std::move(verified.payload), password, output); });
+    gui.RunBusy([&] { outcome = decryptToFile(page, checked, password, output, budget, progress); });
     switch (outcome) {
     case DecryptOutcome::PayloadRejected:
         // The digests matched, yet a cipher pass refused the payload: it was not

@@ -4,6 +4,7 @@
 #include "fileprot/file_page_controls.h"
 #include "fileprot/output_folders.h"
 #include "fileprot/protected_file.h"
+#include "fileprot/protected_file_pieces.h"
 
 namespace yc {
 namespace {
@@ -11,16 +12,35 @@ namespace {
 
 enum class EncryptOutcome { SourceUnreadable, WriteFailed, Written };
 
-// Reads the whole source before the output is opened, so that an output naming
-// the source itself replaces it and loses nothing.
-EncryptOutcome encryptWholeFile(FilePageContext& page, const Text& source, const Text& output,
-                                const Text& password)
+// A source within the memory budget is read whole while the output's key is
+// derived; a larger one is read in pieces. Either way the output replaces its
+// target only at the end, so an output naming the source itself loses nothing.
+EncryptOutcome encryptFile(FilePageContext& page, const Text& source, const Text& output, const Text& password)
 {
-    std::optional<Bytes> content = page.data.ReadWholeFile(source);
-    if (!content)
-        return EncryptOutcome::SourceUnreadable;
-    return WriteProtectedFile(page.crypto, output, password, std::move(*content)) ? EncryptOutcome::Written
-                                                                                     : EncryptOutcome::WriteFailed;
+    const std::uint64_t budget = page.data.MemoryBudget();
+    const Progress progress = [&page](double fraction) { page.gui.ReportProgress(fraction); };
+    std::unique_ptr<PieceSource> pieces = page.data.OpenPieceSource(source);
+    if (pieces && pieces->Size() > budget) {
+        switch (WriteProtectedFileInPieces(page.crypto, *pieces, output, password, PieceSizeFor(budget), progress)) {
+        case FileWritten::Written: return EncryptOutcome::Written;
+        case FileWritten::SourceUnreadable: return EncryptOutcome::SourceUnreadable;
+        case FileWritten::NotWritten: break;
+        }
+        return EncryptOutcome::WriteFailed;
+    }
+    pieces.reset();
+    const FileWritten written = WriteProtectedFileReading(page.crypto, output, password, [&] {
+        std::optional<Bytes> content = page.data.ReadWholeFile(source);
+        if (content)
+            progress(0.25);
+        return content;
+    });
+    switch (written) {
+    case FileWritten::Written: progress(1.0); return EncryptOutcome::Written;
+    case FileWritten::SourceUnreadable: return EncryptOutcome::SourceUnreadable;
+    case FileWritten::NotWritten: break;
+    }
+    return EncryptOutcome::WriteFailed;
 }
 
 } // namespace
@@ -50,7 +70,7 @@ void EncryptChosenFile(FilePageContext& page)
     const Text output = gui.FileName(file_page::SaveDialog);
 
     EncryptOutcome outcome = EncryptOutcome::WriteFailed;
-    gui.RunBusy([&] { outcome = encryptWholeFile(page, source, output, password); });
+    gui.RunBusy([&] { outcome = encryptFile(page, source, output, password); });
     switch (outcome) {
     case EncryptOutcome::SourceUnreadable:
         file_page::ShowStatus(gui, file_messages::EncryptSourceUnreadable);

@@ -2,6 +2,8 @@
 add_library(yc_fileformat STATIC
   ${CMAKE_CURRENT_LIST_DIR}/cipher_chain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/protected_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chain_pieces.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/protected_file_pieces.cpp
 )
 target_link_libraries(yc_fileformat PUBLIC yc_platform)
 
@@ -9,7 +11,8 @@ yc_add_test(NAME fileformat_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/format_vectors_test.cpp
-  LIBS yc_fileformat yc_crypto)
+    ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_pieces_test.cpp
+  LIBS yc_fileformat yc_crypto yc_posix)
 target_compile_definitions(fileformat_tests PRIVATE YC_FORMAT_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 
 # Made the vectors under tests/data once; kept to remake them if the format changes.

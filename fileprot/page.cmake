@@ -20,6 +20,7 @@ yc_add_test(NAME filepage_tests
     tests/filepage_decrypt_test.cpp
     tests/filepage_replace_source_test.cpp
     tests/filepage_program_folder_test.cpp
+    tests/filepage_large_file_test.cpp
   LIBS yc_filepage yc_fake yc_posix yc_crypto)
 add_dependencies(filepage_tests yc_output_folders)
 target_compile_definitions(filepage_tests PRIVATE YC_PROGRAM_DIR="${YC_PROGRAM_DIR}")

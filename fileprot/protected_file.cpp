@@ -4,19 +4,29 @@ namespace yc {
 
 bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& password, Bytes content)
 {
+    return WriteProtectedFileReading(crypto, path, password, [&content] { return std::move(content); }) ==
+           FileWritten::Written;
+}
+
+FileWritten WriteProtectedFileReading(CryptoServices& crypto, const Text& path, const Text& password,
+                                      const ContentReader& read)
+{
     std::unique_ptr<ProtectedStream> stream = crypto.OpenProtected(path, StreamMode::WriteNew, password,
                                                                    ProtectionLevel);
     if (!stream)
-        return false;
+        return FileWritten::NotWritten;
     stream->WriteInt32(FileMagic);
     stream->WriteText(crypto.DataDigest(toBytes(password)));
-    Bytes payload = EncryptContent(crypto, std::move(content), password);
+    std::optional<Bytes> content = read();
+    if (!content)
+        return FileWritten::SourceUnreadable;  // the stream, never closed, puts nothing in place
+    Bytes payload = EncryptContent(crypto, std::move(*content), password);
     if (payload.empty())
-        return false;  // the stream, never closed, puts nothing in place
+        return FileWritten::NotWritten;
     stream->WriteText(crypto.DataDigest(payload));
     stream->WriteBlock(payload);
     // A full disk must not read as success: only a complete file counts.
-    return stream->CloseStream();
+    return stream->CloseStream() ? FileWritten::Written : FileWritten::NotWritten;
 }
 
 std::unique_ptr<ProtectedStream> OpenProtectedFile(CryptoServices& crypto, const Text& path, const Text& password)
@@ -24,27 +34,46 @@ std::unique_ptr<ProtectedStream> OpenProtectedFile(CryptoServices& crypto, const
     return crypto.OpenProtected(path, StreamMode::Read, password, ProtectionLevel);
 }
 
+PayloadHead ReadPayloadHead(CryptoServices& crypto, ProtectedStream& stream, const Text& password)
+{
+    PayloadHead head;
+    if (stream.ReadInt32() != FileMagic)
+        return head;
+    if (stream.ReadText(DigestSize) != crypto.DataDigest(toBytes(password))) {
+        head.outcome = ReadOutcome::WrongPassword;
+        return head;
+    }
+    head.storedDigest = stream.ReadText(DigestSize);
+    const std::optional<std::uint64_t> length = stream.BeginReadBlock();
+    head.outcome = length ? ReadOutcome::Valid : stream.ReadFailed() ? ReadOutcome::Unreadable : ReadOutcome::Tampered;
+    head.length = length.value_or(0);
+    return head;
+}
+
 VerifyResult VerifyProtectedFile(CryptoServices& crypto, std::unique_ptr<ProtectedStream> stream,
                                  const Text& password)
 {
-    constexpr std::size_t DigestSize = 32;
     if (!stream)
         return {};
+    const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
+    return ReadPayloadInMemory(crypto, std::move(stream), head);
+}
+
+VerifyResult ReadPayloadInMemory(CryptoServices& crypto, std::unique_ptr<ProtectedStream> stream,
+                                 const PayloadHead& head)
+{
     auto finish = [&stream](ReadOutcome outcome, Bytes payload = {}) {
         stream->CloseStream();
         return VerifyResult{outcome, std::move(payload)};
     };
-    if (stream->ReadInt32() != FileMagic)
-        return finish(ReadOutcome::NotProtected);
-    if (stream->ReadText(DigestSize) != crypto.DataDigest(toBytes(password)))
-        return finish(ReadOutcome::WrongPassword);
-    Text storedDigest = stream->ReadText(DigestSize);
-    Bytes payload = stream->ReadBlock();
-    if (stream->ReadFailed())
-        return finish(ReadOutcome::Unreadable);
-    if (storedDigest != crypto.DataDigest(payload))
+    if (head.outcome != ReadOutcome::Valid)
+        return finish(head.outcome);
+    std::optional<Bytes> payload = stream->ReadWholeBlock();
+    if (!payload)
+        return finish(stream->ReadFailed() ? ReadOutcome::Unreadable : ReadOutcome::Tampered);
+    if (head.storedDigest != crypto.DataDigest(*payload))
         return finish(ReadOutcome::Tampered);
-    return finish(ReadOutcome::Valid, std::move(payload));
+    return finish(ReadOutcome::Valid, std::move(*payload));
 }
 
 } // namespace yc

@@ -5,12 +5,16 @@
 #include "platform/text.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace yc {
 
 // First item of every protected file.
 inline constexpr std::int32_t FileMagic = 89742336;  // 0x05595C00
+// Both digests stored in a file are texts of this size.
+inline constexpr std::size_t DigestSize = 32;
 // What writer and reader both hand to OpenProtected.
 inline constexpr int ProtectionLevel = 1;
 
@@ -28,6 +32,16 @@ struct VerifyResult {
 // as it was and nothing is left behind.
 bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& password, Bytes content);
 
+// Gives the content to protect; nothing when it cannot be read.
+using ContentReader = std::function<std::optional<Bytes>()>;
+enum class FileWritten { Written, SourceUnreadable, NotWritten };
+// WriteProtectedFile with the stream opened before the content is read: the
+// stream's key derivation (one core, most of a second) runs while `read` and the
+// cipher chain work. The output is a temporary file until the end, so the
+// content may come from the target itself.
+FileWritten WriteProtectedFileReading(CryptoServices& crypto, const Text& path, const Text& password,
+                                      const ContentReader& read);
+
 // An open stream over an existing file, or null when it cannot be opened.
 std::unique_ptr<ProtectedStream> OpenProtectedFile(CryptoServices& crypto, const Text& path, const Text& password);
 
@@ -36,5 +50,17 @@ std::unique_ptr<ProtectedStream> OpenProtectedFile(CryptoServices& crypto, const
 // decrypted here: that is DecryptPayload's, after Valid.
 VerifyResult VerifyProtectedFile(CryptoServices& crypto, std::unique_ptr<ProtectedStream> stream,
                                  const Text& password);
+
+// What is checked before the payload, and the payload's length.
+struct PayloadHead {
+    ReadOutcome outcome = ReadOutcome::NotProtected;  // Valid: the payload may be read
+    Text storedDigest;
+    std::uint64_t length = 0;
+};
+// Magic, password digest and stored digest, in that order, up to the payload.
+PayloadHead ReadPayloadHead(CryptoServices& crypto, ProtectedStream& stream, const Text& password);
+// VerifyProtectedFile's rest after ReadPayloadHead: the payload whole in memory.
+VerifyResult ReadPayloadInMemory(CryptoServices& crypto, std::unique_ptr<ProtectedStream> stream,
+                                 const PayloadHead& head);
 
 } // namespace yc

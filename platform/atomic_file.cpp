@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/write_back.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +74,7 @@ bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> dat
 {
     if (fd_ < 0 || failed_)
         return false;
+    const std::uint64_t start = offset;
     const std::uint8_t* at = data.data();
     std::size_t left = data.size();
     while (left > 0) {
@@ -86,6 +89,7 @@ bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> dat
         offset += static_cast<std::uint64_t>(written);
         left -= static_cast<std::size_t>(written);
     }
+    StartWriteBack(fd_, start, data.size());
     return true;
 }
 

@@ -2,9 +2,11 @@
 #include "platform/bytes.h"
 #include "platform/text.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace yc {
 
@@ -25,11 +27,65 @@ public:
     // One item that one ReadBlock gives back whole.
     virtual void WriteBlock(const Bytes& block) = 0;
     virtual Bytes ReadBlock() = 0;
+
+    // A block too large to hold, written in pieces: its length first, then its
+    // bytes in order, in pieces of any size. The pieces are scratch: the stream
+    // may overwrite them. The item is complete once `length` bytes have come.
+    virtual void BeginBlock(std::uint64_t length) = 0;
+    virtual void WritePiece(std::span<std::uint8_t> piece) = 0;
+    // A text known only later: its place now (`size` bytes), its bytes by
+    // FillReservedText before the stream closes. One reservation at a time.
+    virtual void ReserveText(std::size_t size) = 0;
+    virtual void FillReservedText(const Text& text) = 0;
+
+    // Reading a block in pieces: its length, or nothing when it cannot be read
+    // (then the stream reads as after a failed item).
+    virtual std::optional<std::uint64_t> BeginReadBlock() = 0;
+    // The next bytes of the begun block. False when a chunk does not authenticate
+    // or cannot be read; after the block's last byte, also when what follows the
+    // block is not sound. `out` then holds nothing usable.
+    virtual bool ReadPiece(std::span<std::uint8_t> out) = 0;
+    // Back to the first byte of the block begun last, to read it again.
+    virtual bool RewindBlock() = 0;
+    // The begun block whole, in place of ReadPiece calls; nothing when ReadPiece
+    // would have failed.
+    virtual std::optional<Bytes> ReadWholeBlock() = 0;
+    // Read streams, before the first item: the key is derived from the open on;
+    // meanwhile the stored bytes of the first block, when it is at most `limit`
+    // bytes, are read into memory for ReadWholeBlock. Changes no outcome.
+    virtual void ReadAheadWhileKeying(std::uint64_t limit) = 0;
+
     // Written streams: true only when the complete file is in place. Read streams: true.
     virtual bool CloseStream() = 0;
     // Read streams: whether an item could not be read at all (an I/O error, or
     // more than memory can hold), as opposed to one that did not authenticate.
     virtual bool ReadFailed() const = 0;
+};
+
+using Tag16 = std::array<std::uint8_t, 16>;
+
+// One pass phrase's data cipher over data too large to hold at once: the same
+// results as EncryptData and DecryptData, computed piece by piece. The output of
+// EncryptData is the tag, then the key stream XORed over the data.
+class DataCipherPieces {
+public:
+    virtual ~DataCipherPieces() = default;
+    // The next bytes of the plain data, in order, for the tag.
+    virtual void AddToTag(std::span<const std::uint8_t> piece) = 0;
+    // The tag over everything added; adding ends here.
+    virtual Tag16 Tag() = 0;
+    // XORs, in place, the key stream that `tag` selects, from byte `offset` of the
+    // body on: the same call encrypts and decrypts. False on a cipher failure.
+    virtual bool ApplyKeyStream(const Tag16& tag, std::uint64_t offset, std::span<std::uint8_t> data) = 0;
+};
+
+// DataDigest over data given in pieces, in order.
+class DigestPieces {
+public:
+    virtual ~DigestPieces() = default;
+    virtual void Add(std::span<const std::uint8_t> piece) = 0;
+    // The digest of everything added; adding ends here.
+    virtual Text Finish() = 0;
 };
 
 // The data-protection services: the protected stream, the data cipher, the digest
@@ -48,6 +104,9 @@ public:
     virtual std::optional<Bytes> DecryptData(Bytes data, const Text& phrase) = 0;
     // Exactly 32 ASCII characters; equal input, equal digest.
     virtual Text DataDigest(const Bytes& data) = 0;
+    // The two above in pieces; null when the phrase's keys cannot be made.
+    virtual std::unique_ptr<DataCipherPieces> DataCipherInPieces(const Text& phrase) = 0;
+    virtual std::unique_ptr<DigestPieces> DataDigestInPieces() = 0;
 
     // A folder password entry "$pbkdf2-sha256$..." for `password`, with a fresh salt.
     virtual Text HashFolderPassword(const Text& password) = 0;

@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/bytes.h"
+#include "platform/file_pieces.h"
 #include "platform/text.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace yc {
@@ -36,6 +38,12 @@ public:
     // The whole file, or nothing when it cannot be read (an empty file gives empty Bytes).
     virtual std::optional<Bytes> ReadWholeFile(const Text& path) = 0;
     virtual bool WriteWholeFile(const Text& path, const Bytes& data) = 0;
+    // Files too large to hold: null when the path is not a regular file that can
+    // be opened, or when the target's folder cannot take a new file.
+    virtual std::unique_ptr<PieceSource> OpenPieceSource(const Text& path) = 0;
+    virtual std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) = 0;
+    // How many bytes one file may take in memory for the work starting now.
+    virtual std::uint64_t MemoryBudget() = 0;
     // File managers skip names listed in the parent folder's ".hidden" file: adds or
     // removes the path's last component there, keeping every other line.
     virtual bool SetHiddenInParent(const Text& path, bool hidden) = 0;

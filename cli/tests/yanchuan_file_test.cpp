@@ -178,17 +178,36 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
     EXPECT_EQ(folder.snapshot(), before) << "no failure leaves a file";
 }
 
-TEST_F(YanchuanFile, ASourceLargerThanMemoryCannotBeRead)
+// Above --memory-limit the file is worked in pieces; both ways read each
+// other's files, and no progress line reaches a standard error that is no terminal.
+TEST_F(YanchuanFile, AFileAboveTheMemoryLimitRoundTripsInPieces)
 {
-    // Sparse: a terabyte on paper, nothing on disk.
-    folder.put("huge", "");
-    const std::string huge = path("huge");
-    ASSERT_EQ(::truncate(huge.c_str(), 1LL << 40), 0);
-    ToolRun run = RunTool({"encrypt", "--password-stdin", huge, path("o")}, "pw\n");
-    EXPECT_EQ(run.code, 6);
-    EXPECT_EQ(run.err, "加密：读取源文件失败！\n");
-    EXPECT_FALSE(std::filesystem::exists(path("o")));
-    std::filesystem::remove(huge);
+    const std::string content(3 * 1024 * 1024 + 5, 'p');
+    folder.put("big", content);
+    for (const char* limit : {"64K", "1G"}) {
+        ToolRun enc = RunTool({"encrypt", "--password-stdin", "--memory-limit", limit, path("big"), path("big.ycf")},
+                              "pw\n");
+        ASSERT_EQ(enc.code, 0) << limit;
+        EXPECT_EQ(enc.err, "") << limit;
+        for (const char* back : {"64K", "1G"}) {
+            ToolRun dec = RunTool({"decrypt", "--password-stdin", "--memory-limit", back, path("big.ycf"), path("back")},
+                                  "pw\n");
+            EXPECT_EQ(dec.code, 0) << limit << " " << back;
+            EXPECT_EQ(dec.err, "") << limit << " " << back;
+            EXPECT_TRUE(folder.get("back") == content) << limit << " " << back;
+        }
+    }
+    ToolRun wrong = RunTool({"decrypt", "--password-stdin", "--memory-limit", "64K", path("big.ycf"), path("w")}, "px\n");
+    EXPECT_EQ(wrong.code, 10);
+    EXPECT_FALSE(std::filesystem::exists(path("w")));
+}
+
+TEST_F(YanchuanFile, AMemoryLimitTakesOnlyASizeWithItsSuffix)
+{
+    for (const char* limit : {"0", "12X", "M", "-5M", "1.5G", ""}) {
+        ToolRun run = RunTool({"verify", "--password-stdin", "--memory-limit", limit, path("none")}, "pw\n");
+        EXPECT_EQ(run.code, 1) << limit;
+    }
 }
 
 TEST_F(YanchuanFile, HelpListsEveryExitCode)

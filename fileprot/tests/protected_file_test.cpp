@@ -208,3 +208,32 @@ TEST(ProtectedFile, InputAsOutputIsReplacedOnlyByACompleteFile)
 
 } // namespace
 } // namespace yc
+
+namespace yc {
+namespace {
+
+// The stream opens before the content is read: a read that fails leaves nothing,
+// and a read of the target itself sees the old file, which the new one replaces.
+TEST(ProtectedFile, ContentReadAfterTheStreamOpens)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    const Bytes content = Content(3 * 1048576 + 5);
+    folder.put("doc", std::string(content.begin(), content.end()));
+    const auto before = folder.snapshot();
+    EXPECT_EQ(WriteProtectedFileReading(crypto, folder.text("doc"), "pw"_t, [] { return std::optional<Bytes>(); }),
+              FileWritten::SourceUnreadable);
+    EXPECT_EQ(folder.snapshot(), before);
+
+    const FileWritten written = WriteProtectedFileReading(crypto, folder.text("doc"), "pw"_t, [&] {
+        const std::string old = folder.get("doc");
+        return std::optional<Bytes>(Bytes(old.begin(), old.end()));
+    });
+    ASSERT_EQ(written, FileWritten::Written);
+    VerifyResult result = Verify(crypto, folder.text("doc"), "pw"_t);
+    ASSERT_EQ(result.outcome, ReadOutcome::Valid);
+    EXPECT_TRUE(*DecryptPayload(crypto, std::move(result.payload), "pw"_t) == content);
+}
+
+} // namespace
+} // namespace yc

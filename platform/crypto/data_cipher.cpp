@@ -33,12 +33,16 @@ void DeriveKeys(ByteView phrase, DataKeys& keys)
     keys.ok = Hkdf(phrase, {}, info, keys.material.bytes);
 }
 
-Block16 TagOf(const DataKeys& keys, ByteView plain)
+Block16 TagOfMac(const DataKeys& keys, Block16 mac)
 {
-    Block16 mac = Gmac(keys.hashKey(), plain);
     Block16 tag = Aes256EncryptBlock(keys.tagKey(), mac);
     OPENSSL_cleanse(mac.data(), mac.size());
     return tag;
+}
+
+Block16 TagOf(const DataKeys& keys, ByteView plain)
+{
+    return TagOfMac(keys, Gmac(keys.hashKey(), plain));
 }
 
 Block16 CounterOf(const Block16& tag)
@@ -101,7 +105,60 @@ bool ShiftingCtr(std::uint8_t* buffer, std::size_t size, const std::uint8_t* ctr
     return std::find(failed.begin(), failed.end(), 1) == failed.end();
 }
 
+class SivPieces : public DataCipherPieces {
+public:
+    explicit SivPieces(ByteView phrase)
+    {
+        DeriveKeys(phrase, keys_);
+        gmac_.emplace(keys_.hashKey());
+    }
+    bool Keyed() const { return keys_.ok; }
+
+    void AddToTag(std::span<const std::uint8_t> piece) override { gmac_->Add(piece); }
+    Tag16 Tag() override { return TagOfMac(keys_, gmac_->Finish()); }
+
+    bool ApplyKeyStream(const Tag16& tag, std::uint64_t offset, std::span<std::uint8_t> data) override
+    {
+        const Block16 counter = CounterOf(tag);
+        // A start inside a block: that block's key stream by hand, the rest whole blocks.
+        const std::size_t into = static_cast<std::size_t>(offset % TagSize);
+        if (into != 0) {
+            Block16 stream{};
+            if (!Aes256Ctr(keys_.ctrKey()).Apply(counter, offset / TagSize, stream.data(), stream.data(), TagSize))
+                return false;
+            const std::size_t head = std::min(data.size(), TagSize - into);
+            for (std::size_t i = 0; i < head; ++i)
+                data[i] ^= stream[into + i];
+            OPENSSL_cleanse(stream.data(), stream.size());
+            data = data.subspan(head);
+            offset += head;
+        }
+        const std::uint64_t firstBlock = offset / TagSize;
+        const std::vector<std::size_t> bounds =
+            SplitBounds(data.size(), data.size() >= ThreadedFrom ? WorkerCount() : 1, PieceSize);
+        std::vector<char> failed(bounds.size() - 1, 0);
+        RunShares(bounds.size() - 1, [&](std::size_t s) {
+            std::uint8_t* at = data.data() + bounds[s];
+            failed[s] = !Aes256Ctr(keys_.ctrKey())
+                             .Apply(counter, firstBlock + bounds[s] / TagSize, at, at, bounds[s + 1] - bounds[s]);
+        });
+        return std::find(failed.begin(), failed.end(), 1) == failed.end();
+    }
+
+private:
+    DataKeys keys_;
+    std::optional<GmacStream> gmac_;  // keyed once the keys are derived
+};
+
 } // namespace
+
+std::unique_ptr<DataCipherPieces> SivInPieces(ByteView phrase)
+{
+    auto pieces = std::make_unique<SivPieces>(phrase);
+    if (!pieces->Keyed())
+        return nullptr;
+    return pieces;
+}
 
 Bytes SivEncrypt(Bytes data, ByteView phrase)
 {

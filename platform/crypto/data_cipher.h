@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/bytes.h"
 #include "platform/crypto/primitives.h"
+#include "platform/crypto_services.h"
 
+#include <memory>
 #include <optional>
 
 namespace yc::crypto {
@@ -12,5 +14,7 @@ namespace yc::crypto {
 Bytes SivEncrypt(Bytes data, ByteView phrase);
 // Nothing when the tag does not match the data.
 std::optional<Bytes> SivDecrypt(Bytes data, ByteView phrase);
+// The same cipher piece by piece; null when the keys cannot be made.
+std::unique_ptr<DataCipherPieces> SivInPieces(ByteView phrase);
 
 } // namespace yc::crypto

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/crypto/primitives.h"
+#include "platform/crypto_services.h"
 
+#include <memory>
 #include <string>
 
 namespace yc::crypto {
@@ -8,6 +10,8 @@ namespace yc::crypto {
 // Lowercase hex of the first 16 bytes of SHA-256(label || 64-bit length || the
 // SHA-256 of each 16 MiB leaf in order): 32 characters whatever the thread count.
 std::string LeafDigest(ByteView data);
+// The same digest over data given in pieces.
+std::unique_ptr<DigestPieces> LeafDigestInPieces();
 
 // Lowercase hexadecimal of `data`.
 std::string ToHex(ByteView data);

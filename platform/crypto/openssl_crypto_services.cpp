@@ -46,6 +46,16 @@ Text OpenSslCryptoServices::DataDigest(const Bytes& data)
     return Text::fromBytesOf(crypto::LeafDigest(data));
 }
 
+std::unique_ptr<DataCipherPieces> OpenSslCryptoServices::DataCipherInPieces(const Text& phrase)
+{
+    return crypto::SivInPieces(view(phrase));
+}
+
+std::unique_ptr<DigestPieces> OpenSslCryptoServices::DataDigestInPieces()
+{
+    return crypto::LeafDigestInPieces();
+}
+
 Text OpenSslCryptoServices::HashFolderPassword(const Text& password)
 {
     return Text::fromBytesOf(crypto::MakeFolderEntry(password.bytes(), folderHashIterations_));

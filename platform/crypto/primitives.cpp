@@ -86,20 +86,57 @@ Block16 Aes256EncryptBlock(const std::uint8_t* key, const Block16& block)
 
 Block16 Gmac(const std::uint8_t* key, ByteView data)
 {
-    Block16 tag{};
+    GmacStream gmac(key);
+    gmac.Add(data);
+    return gmac.Finish();
+}
+
+GmacStream::GmacStream(const std::uint8_t* key) : ctx_(EVP_CIPHER_CTX_new())
+{
     const std::uint8_t zeroIv[GcmNonceSize] = {};
-    CipherContext ctx(EVP_CIPHER_CTX_new());
+    keyed_ = ctx_ && EVP_EncryptInit_ex(ctx_.get(), EVP_aes_256_gcm(), nullptr, key, zeroIv) == 1;
+}
+
+void GmacStream::Add(ByteView piece)
+{
+    // All of it is associated data: GHASH takes it in pieces of any size.
     int length = 0;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key, zeroIv) != 1)
-        return tag;
-    for (std::size_t at = 0; at < data.size();) {
-        int piece = pieceLength(data.size() - at);
-        EVP_EncryptUpdate(ctx.get(), nullptr, &length, data.data() + at, piece);
-        at += static_cast<std::size_t>(piece);
+    for (std::size_t at = 0; keyed_ && at < piece.size();) {
+        int part = pieceLength(piece.size() - at);
+        EVP_EncryptUpdate(ctx_.get(), nullptr, &length, piece.data() + at, part);
+        at += static_cast<std::size_t>(part);
     }
-    EVP_EncryptFinal_ex(ctx.get(), nullptr, &length);
-    EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data());
+}
+
+Block16 GmacStream::Finish()
+{
+    Block16 tag{};
+    int length = 0;
+    if (!keyed_)
+        return tag;
+    EVP_EncryptFinal_ex(ctx_.get(), nullptr, &length);
+    EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data());
+    keyed_ = false;
     return tag;
+}
+
+Sha256Stream::Sha256Stream() : ctx_(EVP_MD_CTX_new())
+{
+    EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr);
+}
+
+void Sha256Stream::Add(ByteView piece)
+{
+    EVP_DigestUpdate(ctx_.get(), piece.data(), piece.size());
+}
+
+Digest32 Sha256Stream::Finish()
+{
+    Digest32 out{};
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(ctx_.get(), out.data(), &length);
+    EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr);
+    return out;
 }
 
 Block16 AddToCounter(Block16 counter, std::uint64_t blocks)

@@ -41,6 +41,33 @@ bool Pbkdf2Sha256(ByteView password, ByteView salt, std::uint32_t iterations, st
 Block16 Aes256EncryptBlock(const std::uint8_t* key, const Block16& block);
 // GMAC with an all-zero 96-bit IV over `data` (GHASH's length block binds the length).
 Block16 Gmac(const std::uint8_t* key, ByteView data);
+
+// Gmac over data given in pieces of any size, in order.
+class GmacStream {
+public:
+    explicit GmacStream(const std::uint8_t* key);
+    void Add(ByteView piece);
+    Block16 Finish();
+
+private:
+    CipherContext ctx_;
+    bool keyed_ = false;
+};
+
+struct DigestContextFree {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+// SHA-256 over data given in pieces; Finish starts it afresh.
+class Sha256Stream {
+public:
+    Sha256Stream();
+    void Add(ByteView piece);
+    Digest32 Finish();
+
+private:
+    std::unique_ptr<EVP_MD_CTX, DigestContextFree> ctx_;
+};
 // The counter block `counter` advanced by `blocks` as one 128-bit big-endian integer.
 Block16 AddToCounter(Block16 counter, std::uint64_t blocks);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -94,6 +96,41 @@ std::vector<std::size_t> ChunkShares(std::uint64_t length)
     return SplitBounds(chunks, length >= ThreadedFrom ? WorkerCount() : 1, 1);
 }
 
+// Where an item's chunks lie and what their associated data binds.
+struct ItemPlace {
+    std::uint8_t kind = 0;
+    std::uint32_t item = 0;
+    std::uint64_t length = 0;
+    std::uint64_t base = 0;  // file offset of the first chunk
+    std::vector<std::uint8_t> integers;
+
+    std::uint64_t Chunks() const { return ChunkCount(length); }
+    std::size_t ChunkLength(std::uint64_t c) const
+    {
+        return static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, length - c * ChunkSize));
+    }
+    std::uint64_t OffsetOf(std::uint64_t c) const { return base + c * ChunkStride; }
+    std::vector<std::uint8_t> Aad(std::uint64_t c) const
+    {
+        return AadOf(kind, item, c, c + 1 == Chunks(), length, integers);
+    }
+};
+
+// A run of whole chunks [first, first + count) over `data` (which holds them back
+// to back), split over the cores when it is large.
+bool ForChunks(std::uint64_t first, std::uint64_t count,
+               const std::function<bool(std::uint64_t chunk, std::size_t at)>& work)
+{
+    const std::vector<std::size_t> bounds =
+        SplitBounds(static_cast<std::size_t>(count), count * ChunkSize >= ThreadedFrom ? WorkerCount() : 1, 1);
+    std::vector<char> done(bounds.size() - 1, 1);
+    RunShares(bounds.size() - 1, [&](std::size_t s) {
+        for (std::size_t k = bounds[s]; k < bounds[s + 1] && done[s]; ++k)
+            done[s] = work(first + k, k * ChunkSize);
+    });
+    return std::find(done.begin(), done.end(), 0) == done.end();
+}
+
 struct StreamKeys {
     Secret<64> material;
     const std::uint8_t* headerKey() const { return material.data(); }
@@ -164,6 +201,86 @@ public:
     }
     void WriteBlock(const Bytes& block) override { WriteItem(KindBlock, block); }
 
+    void BeginBlock(std::uint64_t length) override
+    {
+        if (closed_ || piecewise_) {
+            failed_ = true;
+            return;
+        }
+        piecewise_ = BeginItem(KindBlock, length);
+        written_ = 0;
+        carry_.clear();
+        if (length == 0)
+            EndPiecewise();
+    }
+
+    void WritePiece(std::span<std::uint8_t> piece) override
+    {
+        if (!piecewise_ || piece.size() > piecewise_->length - written_) {
+            failed_ = true;
+            return;
+        }
+        const ItemPlace& place = *piecewise_;
+        while (!piece.empty()) {
+            const std::uint64_t chunk = written_ / ChunkSize;
+            const std::size_t chunkLength = place.ChunkLength(chunk);
+            if (carry_.empty() && piece.size() >= chunkLength) {
+                // Whole chunks sealed in place in the caller's piece.
+                std::uint64_t count = 1 + (piece.size() - chunkLength) / ChunkSize;
+                count = std::min(count, place.Chunks() - chunk);
+                const bool sealed = ForChunks(chunk, count, [&](std::uint64_t c, std::size_t at) {
+                    return SealAndWrite(place, c, piece.data() + at);
+                });
+                if (!sealed)
+                    failed_ = true;
+                const std::size_t used = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(piece.size(), (count - 1) * ChunkSize + place.ChunkLength(chunk + count - 1)));
+                written_ += used;
+                piece = piece.subspan(used);
+            } else {
+                const std::size_t take = std::min(piece.size(), chunkLength - carry_.size());
+                carry_.insert(carry_.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(take));
+                piece = piece.subspan(take);
+                written_ += take;
+                if (carry_.size() == chunkLength) {
+                    if (!SealAndWrite(place, chunk, carry_.data()))
+                        failed_ = true;
+                    carry_.clear();
+                }
+            }
+        }
+        if (written_ == place.length)
+            EndPiecewise();
+    }
+
+    void ReserveText(std::size_t size) override
+    {
+        if (closed_ || piecewise_ || reserved_) {
+            failed_ = true;
+            return;
+        }
+        reserved_ = BeginItem(KindText, size);
+        EndItem();
+    }
+
+    void FillReservedText(const Text& text) override
+    {
+        if (!reserved_ || text.size() != reserved_->length) {
+            failed_ = true;
+            return;
+        }
+        Bytes sealed(text.bytes().begin(), text.bytes().end());
+        if (!SealAndWrite(*reserved_, 0, sealed.data()))
+            failed_ = true;
+        reserved_.reset();
+    }
+
+    std::optional<std::uint64_t> BeginReadBlock() override { return std::nullopt; }
+    bool ReadPiece(std::span<std::uint8_t>) override { return false; }
+    bool RewindBlock() override { return false; }
+    std::optional<Bytes> ReadWholeBlock() override { return std::nullopt; }
+    void ReadAheadWhileKeying(std::uint64_t) override {}
+
     std::int32_t ReadInt32() override { return 0; }
     Text ReadText(std::size_t) override { return {}; }
     Bytes ReadBlock() override { return {}; }
@@ -173,6 +290,9 @@ public:
     {
         if (closed_)
             return committed_;
+        // A block or reserved text left unfinished leaves the file incomplete.
+        if (piecewise_ || reserved_)
+            failed_ = true;
         WriteItem(KindEnd, {});
         closed_ = true;
         // An item that could not be sealed leaves the file incomplete: never put in place.
@@ -213,37 +333,67 @@ private:
         file_.Write(record);
     }
 
+    // The item's head written and its chunks' room set aside.
+    ItemPlace BeginItem(std::uint8_t kind, std::uint64_t length)
+    {
+        AwaitKey();
+        std::vector<std::uint8_t> head{kind};
+        putLE(head, length, 8);
+        file_.Write(head);
+        ItemPlace place{kind, item_, length, 0, integers_};
+        place.base = file_.Reserve(length + place.Chunks() * TagSize);
+        return place;
+    }
+
+    void EndItem()
+    {
+        integers_.clear();
+        ++item_;
+    }
+
+    void EndPiecewise()
+    {
+        if (piecewise_->length == 0) {
+            std::array<std::uint8_t, TagSize> tag{};
+            if (!SealAndWrite(*piecewise_, 0, tag.data()))
+                failed_ = true;
+        }
+        piecewise_.reset();
+        EndItem();
+    }
+
+    // Seals chunk `c` in place at `data` and writes it and its tag to their place.
+    bool SealAndWrite(const ItemPlace& place, std::uint64_t c, std::uint8_t* data)
+    {
+        Aes256Gcm gcm(itemKey_.data());
+        const std::size_t length = place.ChunkLength(c);
+        std::array<std::uint8_t, TagSize> tag{};
+        auto nonce = NonceOf(place.item, c);
+        return gcm.Seal(nonce.data(), place.Aad(c), data, length, tag.data()) &&
+               file_.WriteAt(place.OffsetOf(c), ByteView(data, length)) &&
+               file_.WriteAt(place.OffsetOf(c) + length, tag);
+    }
+
     void WriteItem(std::uint8_t kind, ByteView data)
     {
         if (closed_)
             return;
-        AwaitKey();
-        std::vector<std::uint8_t> head{kind};
-        putLE(head, data.size(), 8);
-        file_.Write(head);
-        const std::uint64_t chunks = ChunkCount(data.size());
-        const std::uint64_t base = file_.Reserve(data.size() + chunks * TagSize);
+        const ItemPlace place = BeginItem(kind, data.size());
         const std::vector<std::size_t> bounds = ChunkShares(data.size());
         std::vector<char> sealed(bounds.size() - 1, 1);
         RunShares(bounds.size() - 1, [&](std::size_t s) {
-            Aes256Gcm gcm(itemKey_.data());
             Bytes chunk(std::min<std::size_t>(ChunkSize, data.size()) + TagSize);
             for (std::size_t c = bounds[s]; c < bounds[s + 1]; ++c) {
-                const std::size_t at = c * ChunkSize;
-                const std::size_t length = std::min(ChunkSize, data.size() - at);
+                const std::size_t length = place.ChunkLength(c);
                 if (length > 0)  // an empty item may have no storage at all
-                    std::memcpy(chunk.data(), data.data() + at, length);
-                auto nonce = NonceOf(item_, c);
-                auto aad = AadOf(kind, item_, c, c + 1 == chunks, data.size(), integers_);
-                if (!gcm.Seal(nonce.data(), aad, chunk.data(), length, chunk.data() + length) ||
-                    !file_.WriteAt(base + c * ChunkStride, ByteView(chunk.data(), length + TagSize)))
+                    std::memcpy(chunk.data(), data.data() + c * ChunkSize, length);
+                if (!SealAndWrite(place, c, chunk.data()))
                     sealed[s] = 0;
             }
         });
         if (std::find(sealed.begin(), sealed.end(), 0) != sealed.end())
             failed_ = true;
-        integers_.clear();
-        ++item_;
+        EndItem();
     }
 
     AtomicFile file_;
@@ -258,7 +408,11 @@ private:
     Secret<32> itemKey_;
     std::vector<std::uint8_t> integers_;
     std::uint32_t item_ = 0;
-    bool failed_ = false;
+    std::optional<ItemPlace> piecewise_;  // a block being written in pieces
+    std::uint64_t written_ = 0;
+    Bytes carry_;  // a chunk that pieces are still filling
+    std::optional<ItemPlace> reserved_;
+    std::atomic<bool> failed_ = false;
     bool closed_ = false;
     bool committed_ = false;
 };
@@ -287,6 +441,19 @@ public:
         const bool sound = version == Version && storedLevel == static_cast<std::uint32_t>(level) &&
                            WithinScryptLimits(params_);
         state_ = sound ? State::Unverified : State::Unauthentic;
+        // On a thread of its own from the open on, so the caller's reading runs
+        // beside it; the first item waits for it.
+        if (sound)
+            derivation_ = std::thread([this] {
+                derived_ = DeriveStreamKeys(password_, salt_, params_, keys_);
+                OPENSSL_cleanse(password_.data(), password_.size());
+                keyDone_ = true;
+            });
+    }
+    ~StreamReader() override
+    {
+        if (derivation_.joinable())
+            derivation_.join();
     }
 
     std::int32_t ReadInt32() override
@@ -312,9 +479,153 @@ public:
 
     bool ReadFailed() const override { return readFailed_; }
 
+    std::optional<std::uint64_t> BeginReadBlock() override
+    {
+        block_ = BeginItem(KindBlock);
+        nextChunk_ = 0;
+        carry_.clear();
+        carried_ = 0;
+        if (!block_)
+            return std::nullopt;
+        return block_->length;
+    }
+
+    bool ReadPiece(std::span<std::uint8_t> out) override
+    {
+        if (!block_ || state_ == State::Broken)
+            return false;
+        const ItemPlace& place = *block_;
+        while (!out.empty()) {
+            if (carried_ < carry_.size()) {
+                const std::size_t take = std::min(out.size(), carry_.size() - carried_);
+                std::memcpy(out.data(), carry_.data() + carried_, take);
+                carried_ += take;
+                out = out.subspan(take);
+                continue;
+            }
+            if (nextChunk_ >= place.Chunks())
+                return FailPiece();  // more asked for than the block holds
+            const std::size_t chunkLength = place.ChunkLength(nextChunk_);
+            if (out.size() >= chunkLength) {
+                std::uint64_t count = 1 + (out.size() - chunkLength) / ChunkSize;
+                count = std::min(count, place.Chunks() - nextChunk_);
+                const std::size_t used = static_cast<std::size_t>(
+                    (count - 1) * ChunkSize + place.ChunkLength(nextChunk_ + count - 1));
+                if (!OpenChunks(place, nextChunk_, count, out.data()))
+                    return FailPiece();
+                nextChunk_ += count;
+                out = out.subspan(used);
+            } else {
+                carry_.resize(chunkLength);
+                carried_ = 0;
+                if (!OpenChunks(place, nextChunk_, 1, carry_.data()))
+                    return FailPiece();
+                ++nextChunk_;
+            }
+        }
+        // The block's end: an empty block's one chunk still authenticates, and
+        // what follows the block must be sound.
+        if (place.length == 0 && nextChunk_ == 0) {
+            if (!OpenChunks(place, 0, 1, nullptr))
+                return FailPiece();
+            nextChunk_ = 1;
+        }
+        if (nextChunk_ == place.Chunks() && carried_ == carry_.size() && !blockEnded_) {
+            blockEnded_ = true;
+            if (!SeekPast(place) || !FollowedBySoundRecord())
+                return FailPiece();
+        }
+        return true;
+    }
+
+    std::optional<Bytes> ReadWholeBlock() override
+    {
+        if (!block_ || state_ == State::Broken || nextChunk_ != 0 || !carry_.empty())
+            return std::nullopt;
+        const ItemPlace& place = *block_;
+        Bytes out;
+        if (ahead_ && ahead_->item == place.item && ahead_->base == place.base && ahead_->data.size() == place.length) {
+            out = std::move(ahead_->data);
+            const std::vector<Tag16> tags = std::move(ahead_->tags);
+            ahead_.reset();
+            const bool opened = ForChunks(0, tags.size(), [&](std::uint64_t c, std::size_t at) {
+                std::uint8_t none = 0;
+                auto nonce = NonceOf(place.item, c);
+                return Aes256Gcm(itemKey_.data())
+                    .Open(nonce.data(), place.Aad(c), place.length > 0 ? out.data() + at : &none,
+                          place.ChunkLength(c), tags[c].data());
+            });
+            if (!opened)
+                return FailWhole();
+            nextChunk_ = tags.size();
+        } else {
+            ahead_.reset();
+            // The length is bounded by the file, not by memory: a block larger than
+            // what can be held is a read that failed, never the end of the process.
+            try {
+                out.resize(static_cast<std::size_t>(place.length));
+            } catch (const std::bad_alloc&) {
+                readFailed_ = true;
+                return FailWhole();
+            }
+            AdviseHugePages(out.data(), out.size());
+        }
+        // Opens what was not read ahead, and checks what follows the block.
+        if (!ReadPiece(std::span<std::uint8_t>(out).subspan(static_cast<std::size_t>(
+                std::min<std::uint64_t>(place.length, nextChunk_ * ChunkSize)))))
+            return std::nullopt;
+        return out;
+    }
+
+    void ReadAheadWhileKeying(std::uint64_t limit) override
+    {
+        if (state_ != State::Unverified || !file_)
+            return;
+        const int fd = fileno(file_.get());
+        std::uint64_t at = Position();
+        std::uint32_t item = item_;
+        // The heads are stored in the clear: walk them to the first block. Anything
+        // odd ends the walk; the items are checked again when they are read.
+        for (std::array<std::uint8_t, ItemHeadSize> head{};
+             at < size_ && ReadAt(fd, head.data(), 1, static_cast<off_t>(at));) {
+            if (head[0] == KindInteger) {
+                at += IntegerRecordSize;
+                continue;
+            }
+            if ((head[0] != KindText && head[0] != KindBlock) ||
+                !ReadAt(fd, head.data(), head.size(), static_cast<off_t>(at)))
+                return;
+            ItemPlace place{head[0], item++, getLE(head.data() + 1, 8), at + ItemHeadSize, {}};
+            const std::uint64_t remaining = size_ - std::min(size_, place.base);
+            if (place.length > remaining || place.length + place.Chunks() * TagSize > remaining)
+                return;
+            if (place.kind == KindBlock) {
+                if (place.length <= limit)
+                    ReadAhead(fd, place);
+                return;
+            }
+            at = place.base + place.length + place.Chunks() * TagSize;
+        }
+    }
+
+    bool RewindBlock() override
+    {
+        if (!block_ || state_ == State::Broken)
+            return false;
+        nextChunk_ = 0;
+        carry_.clear();
+        carried_ = 0;
+        blockEnded_ = false;
+        return true;
+    }
+
     void WriteInt32(std::int32_t) override {}
     void WriteText(const Text&) override {}
     void WriteBlock(const Bytes&) override {}
+    void BeginBlock(std::uint64_t) override {}
+    void WritePiece(std::span<std::uint8_t>) override {}
+    void ReserveText(std::size_t) override {}
+    void FillReservedText(const Text&) override {}
 
     bool CloseStream() override
     {
@@ -332,19 +643,60 @@ private:
 
     std::uint64_t Position() { return file_ ? static_cast<std::uint64_t>(ftello(file_.get())) : size_; }
 
-    // The key derivation waits for the first item, so opening stays instant.
+    // The first item waits for the key derivation, which the open started.
     void Authenticate()
     {
-        StreamKeys keys;
-        bool ok = DeriveStreamKeys(password_, salt_, params_, keys);
-        OPENSSL_cleanse(password_.data(), password_.size());
+        derivation_.join();
+        bool ok = derived_;
         if (ok) {
-            Digest32 mac = HmacSha256(ByteView(keys.headerKey(), 32), ByteView(header_.data(), HeaderBodySize));
+            Digest32 mac = HmacSha256(ByteView(keys_.headerKey(), 32), ByteView(header_.data(), HeaderBodySize));
             ok = CRYPTO_memcmp(mac.data(), header_.data() + HeaderBodySize, mac.size()) == 0;
         }
         if (ok)
-            std::copy_n(keys.itemKey(), itemKey_.size(), itemKey_.data());
+            std::copy_n(keys_.itemKey(), itemKey_.size(), itemKey_.data());
+        OPENSSL_cleanse(keys_.material.data(), keys_.material.bytes.size());
         state_ = ok ? State::Authentic : State::Unauthentic;
+    }
+
+    // The stored chunks of `place` back to back, their tags aside, one read for
+    // each chunk and its tag; one thread, as the key derivation holds a core. It
+    // stops when the key is there: the rest is read on every core as it is opened.
+    void ReadAhead(int fd, const ItemPlace& place)
+    {
+        Ahead ahead{place.item, place.base, {}, {}};
+        try {
+            ahead.data.resize(static_cast<std::size_t>(place.length));
+            ahead.tags.reserve(static_cast<std::size_t>(place.Chunks()));
+        } catch (const std::bad_alloc&) {
+            return;  // read later, as without reading ahead
+        }
+        AdviseHugePages(ahead.data.data(), ahead.data.size());
+        for (std::uint64_t c = 0; c < place.Chunks() && !keyDone_; ++c) {
+            const std::size_t length = place.ChunkLength(c);
+            Tag16& tag = ahead.tags.emplace_back();
+            iovec parts[2] = {{ahead.data.data() + c * ChunkSize, length}, {tag.data(), TagSize}};
+            if (!ReadVectorAt(fd, parts, static_cast<off_t>(place.OffsetOf(c)), length + TagSize)) {
+                ahead.tags.pop_back();
+                break;
+            }
+        }
+        ahead_ = std::move(ahead);
+    }
+
+    static bool ReadVectorAt(int fd, iovec (&parts)[2], off_t offset, std::size_t size)
+    {
+        return ::preadv(fd, parts, 2, offset) == static_cast<ssize_t>(size) || [&] {
+            // A short read: the slow way, part by part.
+            return ReadAt(fd, static_cast<std::uint8_t*>(parts[0].iov_base), parts[0].iov_len, offset) &&
+                   ReadAt(fd, static_cast<std::uint8_t*>(parts[1].iov_base), parts[1].iov_len,
+                          offset + static_cast<off_t>(parts[0].iov_len));
+        }();
+    }
+
+    std::optional<Bytes> FailWhole()
+    {
+        Fail();
+        return std::nullopt;
     }
 
     Bytes Fail()
@@ -353,75 +705,90 @@ private:
         return {};
     }
 
-    Bytes ReadItem(std::uint8_t kind, std::optional<std::size_t> expected)
+    bool FailPiece()
+    {
+        Fail();
+        return false;
+    }
+
+    // Reads the next item's head and checks its length against the file. Nothing
+    // when the item cannot be read; an item under a header that did not
+    // authenticate is passed over unread, so later integers still read as stored.
+    std::optional<ItemPlace> BeginItem(std::uint8_t kind)
     {
         if (state_ == State::Unverified)
             Authenticate();
         if (state_ == State::Plain || state_ == State::Broken)
-            return {};
+            return std::nullopt;
         std::array<std::uint8_t, ItemHeadSize> head{};
-        if (!ReadExactly(head.data(), head.size()) || head[0] != kind)
-            return Fail();
-        const std::uint64_t length = getLE(head.data() + 1, 8);
-        const std::uint64_t remaining = size_ - std::min(size_, Position());
-        if (length > remaining || length + ChunkCount(length) * TagSize > remaining)
-            return Fail();
-        if (state_ == State::Unauthentic) {
-            // Passed over unread, so later integers still read as stored.
-            if (fseeko(file_.get(), static_cast<off_t>(length + ChunkCount(length) * TagSize), SEEK_CUR) != 0)
-                return Fail();
-            EndItem();
-            return {};
+        if (!ReadExactly(head.data(), head.size()) || head[0] != kind) {
+            Fail();
+            return std::nullopt;
         }
-        if (expected && length != *expected)
+        ItemPlace place{kind, item_, getLE(head.data() + 1, 8), Position(), integers_};
+        const std::uint64_t remaining = size_ - std::min(size_, place.base);
+        if (place.length > remaining || place.length + place.Chunks() * TagSize > remaining) {
+            Fail();
+            return std::nullopt;
+        }
+        if (state_ == State::Unauthentic) {
+            if (!SeekPast(place))
+                Fail();
+            EndItem();
+            return std::nullopt;
+        }
+        EndItem();
+        return place;
+    }
+
+    bool SeekPast(const ItemPlace& place)
+    {
+        return fseeko(file_.get(), static_cast<off_t>(place.OffsetOf(place.Chunks() - 1) +
+                                                      place.ChunkLength(place.Chunks() - 1) + TagSize),
+                      SEEK_SET) == 0;
+    }
+
+    Bytes ReadItem(std::uint8_t kind, std::optional<std::size_t> expected)
+    {
+        std::optional<ItemPlace> place = BeginItem(kind);
+        if (!place)
+            return {};
+        if (expected && place->length != *expected)
             return Fail();
         // The length is bounded by the file, not by memory: an item larger than
         // what can be held is a read that failed, never the end of the process.
         Bytes out;
         try {
-            out.resize(static_cast<std::size_t>(length));
+            out.resize(static_cast<std::size_t>(place->length));
         } catch (const std::bad_alloc&) {
             readFailed_ = true;
             return Fail();
         }
-        if (!OpenChunks(kind, out))
-            return Fail();
-        EndItem();
-        if (!FollowedBySoundRecord())
+        AdviseHugePages(out.data(), out.size());
+        if (!OpenChunks(*place, 0, place->Chunks(), out.data()) || !SeekPast(*place) || !FollowedBySoundRecord())
             return Fail();
         return out;
     }
 
-    // Reads and opens every chunk of the item at the current position into `out`,
-    // and moves past them.
-    bool OpenChunks(std::uint8_t kind, Bytes& out)
+    // Reads and opens chunks [first, first + count) of `place` into `out`, which
+    // holds them back to back.
+    bool OpenChunks(const ItemPlace& place, std::uint64_t first, std::uint64_t count, std::uint8_t* out)
     {
-        const std::uint64_t base = Position();
-        const std::uint64_t chunks = ChunkCount(out.size());
         const int fd = fileno(file_.get());
-        AdviseHugePages(out.data(), out.size());
-        const std::vector<std::size_t> bounds = ChunkShares(out.size());
-        std::vector<char> opened(bounds.size() - 1, 1);
-        RunShares(bounds.size() - 1, [&](std::size_t s) {
-            Aes256Gcm gcm(itemKey_.data());
+        return ForChunks(first, count, [&](std::uint64_t c, std::size_t at) {
+            const std::size_t length = place.ChunkLength(c);
+            const off_t offset = static_cast<off_t>(place.OffsetOf(c));
             std::array<std::uint8_t, TagSize> tag{};
-            for (std::size_t c = bounds[s]; c < bounds[s + 1] && opened[s]; ++c) {
-                const std::size_t at = c * ChunkSize;
-                const std::size_t length = std::min(ChunkSize, out.size() - at);
-                const off_t offset = static_cast<off_t>(base + c * ChunkStride);
-                auto nonce = NonceOf(item_, c);
-                auto aad = AadOf(kind, item_, c, c + 1 == chunks, out.size(), integers_);
-                if (!ReadAt(fd, out.data() + at, length, offset) ||
-                    !ReadAt(fd, tag.data(), TagSize, offset + static_cast<off_t>(length))) {
-                    readFailed_ = true;
-                    opened[s] = 0;
-                } else {
-                    opened[s] = gcm.Open(nonce.data(), aad, out.data() + at, length, tag.data());
-                }
+            std::uint8_t none = 0;
+            std::uint8_t* data = length > 0 ? out + at : &none;
+            auto nonce = NonceOf(place.item, c);
+            if (!ReadAt(fd, data, length, offset) ||
+                !ReadAt(fd, tag.data(), TagSize, offset + static_cast<off_t>(length))) {
+                readFailed_ = true;
+                return false;
             }
+            return Aes256Gcm(itemKey_.data()).Open(nonce.data(), place.Aad(c), data, length, tag.data());
         });
-        return std::find(opened.begin(), opened.end(), 0) == opened.end() &&
-               fseeko(file_.get(), static_cast<off_t>(base + out.size() + chunks * TagSize), SEEK_SET) == 0;
     }
 
     static bool ReadAt(int fd, std::uint8_t* out, std::size_t size, off_t offset)
@@ -462,9 +829,22 @@ private:
         return fseeko(file_.get(), static_cast<off_t>(start), SEEK_SET) == 0 && sound;
     }
 
+    // The first stored chunks of a block, read while the key was derived.
+    struct Ahead {
+        std::uint32_t item = 0;
+        std::uint64_t base = 0;
+        Bytes data;
+        std::vector<Tag16> tags;
+    };
+
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::uint64_t size_;
     Bytes password_;
+    StreamKeys keys_;
+    bool derived_ = false;
+    std::thread derivation_;
+    std::atomic<bool> keyDone_ = false;
+    std::optional<Ahead> ahead_;
     State state_ = State::Plain;
     ScryptParams params_;
     std::array<std::uint8_t, SaltSize> salt_{};
@@ -473,6 +853,11 @@ private:
     std::vector<std::uint8_t> integers_;
     std::uint32_t item_ = 0;
     std::atomic<bool> readFailed_ = false;
+    std::optional<ItemPlace> block_;  // the block being read in pieces
+    std::uint64_t nextChunk_ = 0;
+    Bytes carry_;  // an opened chunk only partly handed out
+    std::size_t carried_ = 0;
+    bool blockEnded_ = false;
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/path.h"
 #include "platform/posix/hidden_list.h"
 #include "platform/posix/ini_profile.h"
+#include "platform/posix/memory_budget.h"
+#include "platform/posix/piece_files.h"
 #include "platform/atomic_file.h"
 #include "platform/posix/whole_file.h"
 
@@ -106,6 +108,23 @@ std::optional<Bytes> PosixDataServices::ReadWholeFile(const Text& path)
 bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data)
 {
     return WriteFileAtomically(osPath(path), data);
+}
+
+PosixDataServices::PosixDataServices(std::optional<std::uint64_t> memoryLimit) : memoryLimit_(memoryLimit) {}
+
+std::unique_ptr<PieceSource> PosixDataServices::OpenPieceSource(const Text& path)
+{
+    return yc::OpenPieceSource(osPath(path));
+}
+
+std::unique_ptr<PieceSink> PosixDataServices::CreatePieceSink(const Text& path)
+{
+    return yc::CreatePieceSink(osPath(path));
+}
+
+std::uint64_t PosixDataServices::MemoryBudget()
+{
+    return memoryLimit_ ? *memoryLimit_ : ShareOfAvailableMemory();
 }
 
 bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)

@@ -1,11 +1,17 @@
 #pragma once
 #include "platform/data_services.h"
 
+#include <optional>
+
 namespace yc {
 
 // The data services over this OS's file system. Paths are converted with osPath().
 class PosixDataServices : public DataServices {
 public:
+    // Without a limit, the memory budget is a share of what is available when
+    // each piece of work starts.
+    explicit PosixDataServices(std::optional<std::uint64_t> memoryLimit = std::nullopt);
+
     Text ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) override;
     bool WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) override;
     bool RenamePath(const Text& from, const Text& to) override;
@@ -16,7 +22,13 @@ public:
     bool MakeFolders(const Text& path) override;
     std::optional<Bytes> ReadWholeFile(const Text& path) override;
     bool WriteWholeFile(const Text& path, const Bytes& data) override;
+    std::unique_ptr<PieceSource> OpenPieceSource(const Text& path) override;
+    std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) override;
+    std::uint64_t MemoryBudget() override;
     bool SetHiddenInParent(const Text& path, bool hidden) override;
+
+private:
+    std::optional<std::uint64_t> memoryLimit_;
 };
 
 } // namespace yc

@@ -27,6 +27,8 @@ public:
     std::unique_ptr<ProtectedStream> OpenProtected(const Text&, StreamMode, const Text&, int) override { unused(); }
     std::optional<Bytes> DecryptData(Bytes, const Text&) override { unused(); }
     Text DataDigest(const Bytes&) override { unused(); }
+    std::unique_ptr<DataCipherPieces> DataCipherInPieces(const Text&) override { unused(); }
+    std::unique_ptr<DigestPieces> DataDigestInPieces() override { unused(); }
     Text HashFolderPassword(const Text&) override { unused(); }
     bool IsHashedFolderEntry(const Text&) override { unused(); }
     bool VerifyFolderPassword(const Text&, const Text&) override { unused(); }

@@ -208,3 +208,64 @@ TEST(ProtectedStream, FailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile)
 
 } // namespace
 } // namespace yc
+
+namespace yc {
+namespace {
+
+// What a reader makes of the sample file: every item, or where it stopped.
+std::string ReadSample(CryptoServices& crypto, const Text& path, const Text& password, std::uint64_t readAhead,
+                       const Bytes& block)
+{
+    auto stream = crypto.OpenProtected(path, StreamMode::Read, password, Level);
+    if (!stream)
+        return "no stream";
+    if (readAhead > 0)
+        stream->ReadAheadWhileKeying(readAhead);
+    std::string seen = std::to_string(stream->ReadInt32());
+    seen += " " + stream->ReadText(4).bytes();
+    seen += " " + std::to_string(stream->ReadInt32());
+    if (!stream->BeginReadBlock())
+        return seen + " no block";
+    std::optional<Bytes> whole = stream->ReadWholeBlock();
+    if (!whole)
+        return seen + " block refused";
+    seen += *whole == block ? " block" : " another block";
+    seen += " [" + stream->ReadText(0).bytes() + "]";
+    return seen + " " + std::to_string(stream->ReadInt32());
+}
+
+// Reading ahead while the key is derived changes no outcome: sound, wrong
+// password, a changed stored byte or tag, a cut file; with and without room.
+TEST(ProtectedStream, ReadingAheadWhileKeyingChangesNoOutcome)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto({14, 8, 1}, 1000);  // long enough to read ahead beside it
+    const Bytes block = PatternBytes(3 * crypto::ChunkSize + 7, 9);
+    WriteSample(crypto, folder.text("s"), "pw"_t, block);
+    const std::string sound = folder.get("s");
+    // Header, -7, the text (head, 6 bytes, tag), 42, the block's head.
+    const std::size_t blockAt = HeaderSize + 5 + 9 + 6 + 16 + 5 + 9;
+    struct Case {
+        const char* name;
+        std::string file;
+        Text password;
+    };
+    std::vector<Case> cases = {{"sound", sound, "pw"_t}, {"wrong password", sound, "pW"_t}};
+    for (std::size_t at : {blockAt + 10, blockAt + crypto::ChunkSize + 3, blockAt + 2 * (crypto::ChunkSize + 16)}) {
+        std::string changed = sound;
+        changed[at] = static_cast<char>(changed[at] ^ 1);
+        cases.push_back({"changed byte", changed, "pw"_t});
+    }
+    cases.push_back({"cut in the block", sound.substr(0, blockAt + crypto::ChunkSize), "pw"_t});
+    for (const Case& c : cases) {
+        folder.put("c", c.file);
+        const std::string plain = ReadSample(crypto, folder.text("c"), c.password, 0, block);
+        EXPECT_EQ(plain.ends_with(" block [] 0"), std::string(c.name) == "sound") << c.name << ": " << plain;
+        for (std::uint64_t room : {std::uint64_t{1}, std::uint64_t{block.size()}, std::uint64_t{1} << 40})
+            EXPECT_EQ(ReadSample(crypto, folder.text("c"), c.password, room, block), plain) << c.name << ", " << room;
+    }
+    EXPECT_EQ(ReadSample(crypto, folder.text("s"), "pw"_t, block.size(), block), "-7 " + "文本"_t.bytes() + " 42 block [] 0");
+}
+
+} // namespace
+} // namespace yc

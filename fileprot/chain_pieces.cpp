@@ -1,0 +1,107 @@
+#include "fileprot/chain_pieces.h"
+
+#include "fileprot/cipher_chain.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace yc {
+namespace {
+
+constexpr std::size_t TagSize = 16;
+
+// Compares without stopping at the first difference.
+bool SameTag(const Tag16& a, const Tag16& b)
+{
+    std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        difference |= a[i] ^ b[i];
+    return difference == 0;
+}
+
+} // namespace
+
+std::unique_ptr<ChainInPieces> ChainInPieces::Create(CryptoServices& crypto, const Text& password)
+{
+    std::unique_ptr<ChainInPieces> chain(new ChainInPieces);
+    const Text phrases[Passes] = {FirstPhrase(), SecondPhrase(), password};
+    for (int pass = 0; pass < Passes; ++pass)
+        if (!(chain->ciphers_[pass] = crypto.DataCipherInPieces(phrases[pass])))
+            return nullptr;
+    return chain;
+}
+
+// The output of the first `passes` passes is the last pass's tag, then the pass
+// before's tag under the last key stream, and so on, then the content under every
+// key stream. A byte at offset q of one pass's output is at q + 16 in the next.
+bool ChainInPieces::Emit(PieceSource& source, int passes, std::span<std::uint8_t> buffer, const PieceSink& sink,
+                         const Advance& advance)
+{
+    for (int tagged = passes; tagged >= 1; --tagged) {
+        Tag16 head = tags_[tagged - 1];
+        for (int pass = tagged; pass < passes; ++pass)
+            if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], TagSize * (pass - tagged), head))
+                return false;
+        if (!sink(head))
+            return false;
+    }
+    const std::uint64_t size = source.Size();
+    for (std::uint64_t at = 0; at < size;) {
+        const auto piece = buffer.first(static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at)));
+        if (!source.ReadAt(at, piece)) {
+            sourceFailed_ = true;
+            return false;
+        }
+        for (int pass = 0; pass < passes; ++pass)
+            if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], at + TagSize * pass, piece))
+                return false;
+        if (!sink(piece))
+            return false;
+        at += piece.size();
+        advance(at);
+    }
+    return true;
+}
+
+bool ChainInPieces::LearnTag(PieceSource& source, int pass, std::span<std::uint8_t> buffer, const Advance& advance)
+{
+    DataCipherPieces& cipher = *ciphers_[pass];
+    const bool emitted = Emit(source, pass, buffer, [&cipher](std::span<std::uint8_t> piece) {
+        cipher.AddToTag(piece);
+        return true;
+    }, advance);
+    if (!emitted)
+        return false;
+    tags_[pass] = cipher.Tag();
+    return true;
+}
+
+// Each pass takes its stored tag from the front of its input, undoes its key
+// stream over the rest and hands that to the pass before it.
+bool ChainInPieces::Undo(std::span<std::uint8_t> payload, const PieceSink& sink)
+{
+    std::span<std::uint8_t> data = payload;
+    for (int pass = Passes - 1; pass >= 0; --pass) {
+        const std::size_t take = std::min(data.size(), TagSize - tagBytes_[pass]);
+        std::memcpy(tags_[pass].data() + tagBytes_[pass], data.data(), take);
+        tagBytes_[pass] += take;
+        data = data.subspan(take);
+        if (data.empty())
+            return true;
+        if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], undone_[pass], data))
+            return false;
+        undone_[pass] += data.size();
+        ciphers_[pass]->AddToTag(data);
+    }
+    return sink(data);
+}
+
+bool ChainInPieces::Verified()
+{
+    bool sound = true;
+    for (int pass = 0; pass < Passes; ++pass)
+        sound = tagBytes_[pass] == TagSize && SameTag(ciphers_[pass]->Tag(), tags_[pass]) && sound;
+    return sound;
+}
+
+} // namespace yc

@@ -1,0 +1,55 @@
+#pragma once
+#include "platform/crypto_services.h"
+#include "platform/file_pieces.h"
+#include "platform/text.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace yc {
+
+// The cipher chain over content too large to hold, with the same results as
+// EncryptContent and DecryptPayload. The passes are deterministic, so a later
+// pass recomputes the earlier ones from the source instead of storing them.
+class ChainInPieces {
+public:
+    // Null when a pass's keys cannot be made.
+    static std::unique_ptr<ChainInPieces> Create(CryptoServices& crypto, const Text& password);
+
+    using PieceSink = std::function<bool(std::span<std::uint8_t>)>;
+    using Advance = std::function<void(std::uint64_t bytesRead)>;
+
+    // Reads the source once, giving the output of the first `passes` passes in
+    // order to `sink` in pieces of at most buffer.size(); the tags of those passes
+    // must be known. False when a read, a pass or the sink fails.
+    bool Emit(PieceSource& source, int passes, std::span<std::uint8_t> buffer, const PieceSink& sink,
+              const Advance& advance);
+    // Reads the source once more for the tag of pass `pass` (0, 1, 2); the tags of
+    // the passes before it must be known.
+    bool LearnTag(PieceSource& source, int pass, std::span<std::uint8_t> buffer, const Advance& advance);
+
+    // Decrypting: the payload in order, in pieces of any size (each is decrypted
+    // in place). The content reaches `sink` as it is undone; it is sound only when
+    // Verified() holds after the payload's last byte.
+    bool Undo(std::span<std::uint8_t> payload, const PieceSink& sink);
+    bool Verified();
+    // Whether a failed Emit or LearnTag failed at reading the source.
+    bool SourceFailed() const { return sourceFailed_; }
+
+    static constexpr int Passes = 3;
+
+private:
+    ChainInPieces() = default;
+
+    std::array<std::unique_ptr<DataCipherPieces>, Passes> ciphers_;
+    std::array<Tag16, Passes> tags_{};
+    // Decrypting: how much of each pass's stored tag has arrived, and how far its
+    // body has been undone.
+    std::array<std::size_t, Passes> tagBytes_{};
+    std::array<std::uint64_t, Passes> undone_{};
+    bool sourceFailed_ = false;
+};
+
+} // namespace yc

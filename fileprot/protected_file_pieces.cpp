@@ -1,0 +1,117 @@
+#include "fileprot/protected_file_pieces.h"
+
+#include "fileprot/chain_pieces.h"
+
+#include <algorithm>
+
+namespace yc {
+namespace {
+
+constexpr std::uint64_t ChainGrowth = 3 * 16;
+
+// Each pass's share of the whole work: reading and one more key stream per pass;
+// the last also seals, digests and writes.
+constexpr double PassWeights[] = {1, 2, 3, 6};
+
+class PassProgress {
+public:
+    PassProgress(const Progress& progress, std::uint64_t size) : progress_(progress), size_(size) {}
+
+    ChainInPieces::Advance Pass(int pass)
+    {
+        double before = 0, total = 0;
+        for (int p = 0; p < 4; ++p) {
+            before += p < pass ? PassWeights[p] : 0;
+            total += PassWeights[p];
+        }
+        return [this, before, total, weight = PassWeights[pass]](std::uint64_t done) {
+            progress_((before + weight * static_cast<double>(done) / static_cast<double>(size_)) / total);
+        };
+    }
+
+private:
+    const Progress& progress_;
+    std::uint64_t size_;
+};
+
+} // namespace
+
+std::size_t PieceSizeFor(std::uint64_t budget)
+{
+    constexpr std::uint64_t Smallest = 64 * 1024, Largest = 64 * 1024 * 1024;
+    const std::uint64_t share = std::clamp<std::uint64_t>(budget / 8, Smallest, Largest);
+    return static_cast<std::size_t>(share / Smallest * Smallest);
+}
+
+FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,
+                                         const Text& password, std::size_t pieceSize, const Progress& progress)
+{
+    std::unique_ptr<ChainInPieces> chain = ChainInPieces::Create(crypto, password);
+    std::unique_ptr<DigestPieces> digest = crypto.DataDigestInPieces();
+    std::unique_ptr<ProtectedStream> stream =
+        chain && digest ? crypto.OpenProtected(path, StreamMode::WriteNew, password, ProtectionLevel) : nullptr;
+    if (!stream)
+        return FileWritten::NotWritten;
+    // The key derivation runs beside the first three reads: the stream waits for
+    // it only at the payload.
+    stream->WriteInt32(FileMagic);
+    stream->WriteText(crypto.DataDigest(toBytes(password)));
+    Bytes buffer(pieceSize);
+    PassProgress passes(progress, std::max<std::uint64_t>(source.Size(), 1));
+    // A stream never closed puts nothing in place.
+    const auto failed = [&chain] {
+        return chain->SourceFailed() ? FileWritten::SourceUnreadable : FileWritten::NotWritten;
+    };
+    for (int pass = 0; pass < ChainInPieces::Passes; ++pass)
+        if (!chain->LearnTag(source, pass, buffer, passes.Pass(pass)))
+            return failed();
+
+    stream->ReserveText(DigestSize);
+    stream->BeginBlock(source.Size() + ChainGrowth);
+    const bool emitted = chain->Emit(source, ChainInPieces::Passes, buffer, [&](std::span<std::uint8_t> piece) {
+        digest->Add(piece);
+        stream->WritePiece(piece);
+        return true;
+    }, passes.Pass(ChainInPieces::Passes));
+    if (!emitted)
+        return failed();
+    if (source.ChangedSinceOpen())
+        return FileWritten::SourceUnreadable;
+    stream->FillReservedText(digest->Finish());
+    // A full disk must not read as success: only a complete file counts.
+    if (!stream->CloseStream())
+        return FileWritten::NotWritten;
+    progress(1.0);
+    return FileWritten::Written;
+}
+
+PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
+                                 const Text& password, PieceSink* output, std::size_t pieceSize,
+                                 const Progress& progress)
+{
+    std::unique_ptr<DigestPieces> digest = crypto.DataDigestInPieces();
+    std::unique_ptr<ChainInPieces> chain = output ? ChainInPieces::Create(crypto, password) : nullptr;
+    if (!digest || (output && !chain))
+        return {};
+    Bytes buffer(static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, head.length)));
+    bool written = true;
+    const auto write = [&](std::span<std::uint8_t> content) { return written = output->Write(content); };
+    std::uint64_t done = 0;
+    do {
+        const auto piece =
+            std::span<std::uint8_t>(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), head.length - done)));
+        if (!stream.ReadPiece(piece))
+            return {stream.ReadFailed() ? ReadOutcome::Unreadable : ReadOutcome::Tampered};
+        digest->Add(piece);
+        if (chain && !chain->Undo(piece, write))
+            return {written ? ReadOutcome::Tampered : ReadOutcome::Valid};
+        done += piece.size();
+        progress(static_cast<double>(done) / static_cast<double>(std::max<std::uint64_t>(head.length, 1)));
+    } while (done < head.length);
+    if (digest->Finish() != head.storedDigest || (chain && !chain->Verified()))
+        return {ReadOutcome::Tampered};
+    progress(1.0);
+    return {ReadOutcome::Valid, output && output->Commit()};
+}
+
+} // namespace yc

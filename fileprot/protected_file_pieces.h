@@ -1,0 +1,34 @@
+#pragma once
+#include "fileprot/protected_file.h"
+#include "platform/file_pieces.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace yc {
+
+// How far long work is, from 0 to 1.
+using Progress = std::function<void(double)>;
+
+// The piece size that keeps a file's work within `budget` bytes of memory.
+std::size_t PieceSizeFor(std::uint64_t budget);
+
+// WriteProtectedFile for a source too large to hold: the same file, made from
+// four reads of the source. A source that changed while it was read counts as
+// unreadable. Unless Written, nothing is put in place.
+FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,
+                                const Text& password, std::size_t pieceSize, const Progress& progress);
+
+struct PiecesResult {
+    ReadOutcome outcome = ReadOutcome::Tampered;
+    bool written = false;  // the content is in place at the output
+};
+
+// After ReadPayloadHead gave Valid: reads the payload in pieces and checks every
+// chunk and the stored digest. With an output, also undoes the chain into it and
+// commits it only when the three passes verified too; otherwise nothing appears.
+PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
+                                 const Text& password, PieceSink* output, std::size_t pieceSize,
+                                 const Progress& progress);
+
+} // namespace yc

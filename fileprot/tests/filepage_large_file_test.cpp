@@ -1,0 +1,71 @@
+#include "filepage_fixture.h"
+
+#include <random>
+
+namespace yc {
+namespace {
+
+using namespace yc::literals;
+using testing_support::FilePageFixtureOf;
+
+// A budget far below the files here, so the page takes the path for files
+// larger than memory.
+class TinyBudgetFiles : public PosixDataServices {
+public:
+    TinyBudgetFiles() : PosixDataServices(std::uint64_t{4096}) {}
+};
+
+using FilePageLargeFile = FilePageFixtureOf<TinyBudgetFiles>;
+
+std::string Content(std::size_t size)
+{
+    std::mt19937 gen(5);
+    std::string out(size, '\0');
+    for (char& c : out)
+        c = static_cast<char>(gen());
+    return out;
+}
+
+void ExpectMonotoneToTheEnd(const std::vector<double>& reports)
+{
+    ASSERT_FALSE(reports.empty());
+    for (std::size_t i = 1; i < reports.size(); ++i)
+        EXPECT_LE(reports[i - 1], reports[i]);
+    EXPECT_EQ(reports.back(), 1.0);
+}
+
+TEST_F(FilePageLargeFile, RoundTripsWithTheSameTextsAndReportsProgress)
+{
+    const std::string content = Content(2 * 1024 * 1024 + 3);
+    put("big.bin", content);
+    watchBusyWork();
+    encryptFile("big.bin", "big.ycf", "密码"_t);
+    ExpectMonotoneToTheEnd(gui.ProgressReports());
+    const std::size_t afterEncrypt = gui.ProgressReports().size();
+    decryptFile("big.ycf", "back.bin", "密码"_t);
+    EXPECT_TRUE(get("back.bin") == content);
+    const std::vector<double> decrypting(gui.ProgressReports().begin() + static_cast<std::ptrdiff_t>(afterEncrypt),
+                                         gui.ProgressReports().end());
+    EXPECT_FALSE(decrypting.empty());
+    EXPECT_EQ(decrypting.back(), 1.0);
+    EXPECT_EQ(statusWhileBusy.front(), "加密：正在加密，请稍等..."_t);
+    EXPECT_EQ(statusWhileBusy.back(), "解密：正在解密，请稍等..."_t);
+}
+
+TEST_F(FilePageLargeFile, ATamperedFileIsNamedAndNoDialogShown)
+{
+    put("big.bin", Content(1024 * 1024 + 99));
+    encryptFile("big.bin", "big.ycf", "密码"_t);
+    std::string file = get("big.ycf");
+    file[file.size() - 5000] ^= 4;
+    put("big.ycf", file);
+    const auto before = snapshot();
+    typePath(path("big.ycf"));
+    typePasswords("密码"_t, {});
+    press(file_page::DecryptButton, path("back.bin"));
+    EXPECT_EQ(status(), "解密：文件已经被非法篡改！"_t);
+    EXPECT_EQ(snapshot(), before);
+}
+
+} // namespace
+} // namespace yc

@@ -1,0 +1,195 @@
+#include "fileprot/protected_file.h"
+#include "fileprot/protected_file_pieces.h"
+#include "platform/crypto/openssl_crypto_services.h"
+#include "platform/posix/piece_files.h"
+#include "platform/posix/tests/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace yc {
+namespace {
+
+using namespace literals;
+using testing_support::ScratchFolder;
+
+constexpr std::size_t Chunk = 1024 * 1024;
+// Small pieces, so that pieces cut chunks, leaves and tags at every place.
+constexpr std::size_t Piece = 64 * 1024;
+
+std::string Content(std::size_t size)
+{
+    std::mt19937 gen(static_cast<unsigned>(size));
+    std::string out(size, '\0');
+    for (char& c : out)
+        c = static_cast<char>(gen());
+    return out;
+}
+
+Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+class ProtectedFilePieces : public ::testing::TestWithParam<std::size_t> {
+protected:
+    std::string Os(const std::string& name) const { return (folder.root() / name).string(); }
+
+    // Encrypted from four reads of the source in pieces.
+    FileWritten EncryptInPieces(const std::string& source, const std::string& target, const Text& password)
+    {
+        std::unique_ptr<PieceSource> in = OpenPieceSource(Os(source));
+        EXPECT_TRUE(in);
+        return WriteProtectedFileInPieces(crypto, *in, folder.text(target), password, Piece, record);
+    }
+
+    // Checked and decrypted in one read of the payload in pieces.
+    PiecesResult DecryptInPieces(const std::string& source, const std::string& target, const Text& password)
+    {
+        auto stream = OpenProtectedFile(crypto, folder.text(source), password);
+        EXPECT_TRUE(stream);
+        const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
+        if (head.outcome != ReadOutcome::Valid)
+            return {head.outcome};
+        std::unique_ptr<PieceSink> out = CreatePieceSink(Os(target));
+        return ReadPayloadInPieces(crypto, *stream, head, password, out.get(), Piece, record);
+    }
+
+    std::optional<Bytes> DecryptInMemory(const std::string& source, const Text& password)
+    {
+        VerifyResult verified =
+            VerifyProtectedFile(crypto, OpenProtectedFile(crypto, folder.text(source), password), password);
+        if (verified.outcome != ReadOutcome::Valid)
+            return std::nullopt;
+        return DecryptPayload(crypto, std::move(verified.payload), password);
+    }
+
+    void ExpectProgressRanToTheEnd()
+    {
+        ASSERT_FALSE(reports.empty());
+        for (std::size_t i = 1; i < reports.size(); ++i)
+            EXPECT_LE(reports[i - 1], reports[i]) << "report " << i;
+        EXPECT_GE(reports.front(), 0.0);
+        EXPECT_EQ(reports.back(), 1.0);
+        reports.clear();
+    }
+
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    std::vector<double> reports;
+    Progress record = [this](double fraction) { reports.push_back(fraction); };
+};
+
+TEST_P(ProtectedFilePieces, BothPathsReadEachOthersFiles)
+{
+    const std::string content = Content(GetParam());
+    folder.put("content", content);
+
+    ASSERT_EQ(EncryptInPieces("content", "pieces.ycf", "密码"_t), FileWritten::Written);
+    ExpectProgressRanToTheEnd();
+    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("memory.ycf"), "密码"_t, AsBytes(content)));
+    // The same content, password and format: only the salt differs.
+    EXPECT_EQ(folder.get("pieces.ycf").size(), folder.get("memory.ycf").size());
+
+    std::optional<Bytes> back = DecryptInMemory("pieces.ycf", "密码"_t);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(*back == AsBytes(content));
+
+    for (const std::string source : {"pieces.ycf", "memory.ycf"}) {
+        const PiecesResult result = DecryptInPieces(source, "back", "密码"_t);
+        EXPECT_EQ(result.outcome, ReadOutcome::Valid) << source;
+        EXPECT_TRUE(result.written) << source;
+        EXPECT_TRUE(folder.get("back") == content) << source;
+        ExpectProgressRanToTheEnd();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ProtectedFilePieces,
+                         ::testing::Values(0, 1, 47, Chunk - 49, Chunk - 48, Chunk - 47, Chunk - 1, Chunk, Chunk + 1,
+                                           3 * Chunk + 12345));
+
+struct Damage {
+    const char* name;
+    std::function<void(std::string&)> apply;
+    ReadOutcome outcome;
+};
+
+class ProtectedFilePiecesRefuse : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(ProtectedFilePiecesRefuse, LeavesNoOutputAndNamesTheSameOutcomeAsInMemory)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    const std::string content = Content(2 * Chunk + 777);
+    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("file.ycf"), "密码"_t, AsBytes(content)));
+    std::string file = folder.get("file.ycf");
+    GetParam().apply(file);
+    folder.put("file.ycf", file);
+    const Text password = GetParam().outcome == ReadOutcome::WrongPassword ? "密碼"_t : "密码"_t;
+    const auto before = folder.snapshot();
+
+    auto stream = OpenProtectedFile(crypto, folder.text("file.ycf"), password);
+    ASSERT_TRUE(stream);
+    const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
+    ReadOutcome outcome = head.outcome;
+    if (outcome == ReadOutcome::Valid) {
+        std::unique_ptr<PieceSink> out = CreatePieceSink((folder.root() / "out").string());
+        const PiecesResult result =
+            ReadPayloadInPieces(crypto, *stream, head, password, out.get(), Piece, [](double) {});
+        EXPECT_FALSE(result.written);
+        outcome = result.outcome;
+    }
+    EXPECT_EQ(outcome, GetParam().outcome);
+    EXPECT_EQ(VerifyProtectedFile(crypto, OpenProtectedFile(crypto, folder.text("file.ycf"), password), password)
+                  .outcome,
+              GetParam().outcome);
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, ProtectedFilePiecesRefuse,
+    ::testing::Values(Damage{"WrongPassword", [](std::string&) {}, ReadOutcome::WrongPassword},
+                      Damage{"FlippedInSecondChunk", [](std::string& f) { f[f.size() - Chunk - 100] ^= 1; },
+                             ReadOutcome::Tampered},
+                      Damage{"FlippedInLastChunk", [](std::string& f) { f[f.size() - 100] ^= 1; },
+                             ReadOutcome::Tampered},
+                      Damage{"CutInPayload", [](std::string& f) { f.resize(f.size() - Chunk); },
+                             ReadOutcome::Tampered},
+                      Damage{"CutBeforeEnd", [](std::string& f) { f.resize(f.size() - 10); },
+                             ReadOutcome::Tampered},
+                      Damage{"TrailingBytes", [](std::string& f) { f += "x"; }, ReadOutcome::Tampered}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The digest and every chunk sound, yet the payload is not this chain's: the
+// three passes' tags are what refuse it, after the whole payload was read.
+TEST(ProtectedFilePiecesChain, RefusesAPayloadOfAnotherChain)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    Bytes payload = AsBytes(Content(Chunk + 5000));
+    auto stream = crypto.OpenProtected(folder.text("file.ycf"), StreamMode::WriteNew, "密码"_t, ProtectionLevel);
+    stream->WriteInt32(FileMagic);
+    stream->WriteText(crypto.DataDigest(toBytes("密码"_t)));
+    stream->WriteText(crypto.DataDigest(payload));
+    stream->WriteBlock(payload);
+    ASSERT_TRUE(stream->CloseStream());
+
+    auto reader = OpenProtectedFile(crypto, folder.text("file.ycf"), "密码"_t);
+    const PayloadHead head = ReadPayloadHead(crypto, *reader, "密码"_t);
+    ASSERT_EQ(head.outcome, ReadOutcome::Valid);
+    std::unique_ptr<PieceSink> out = CreatePieceSink((folder.root() / "out").string());
+    const PiecesResult result = ReadPayloadInPieces(crypto, *reader, head, "密码"_t, out.get(), Piece, [](double) {});
+    EXPECT_EQ(result.outcome, ReadOutcome::Tampered);
+    EXPECT_FALSE(result.written);
+    out.reset();
+    EXPECT_FALSE(std::filesystem::exists(folder.root() / "out"));
+}
+
+TEST(PieceSize, FollowsTheBudgetWithinBounds)
+{
+    EXPECT_EQ(PieceSizeFor(1), 64u * 1024);
+    EXPECT_EQ(PieceSizeFor(std::uint64_t{512} << 20), std::size_t{64} << 20);
+    EXPECT_EQ(PieceSizeFor(std::uint64_t{100} << 30), std::size_t{64} << 20);
+    EXPECT_EQ(PieceSizeFor(std::uint64_t{8} << 20), std::size_t{1} << 20);
+}
+
+} // namespace
+} // namespace yc

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+namespace yc {
+
+// A regular file read in pieces, for files too large to hold at once.
+class PieceSource {
+public:
+    virtual ~PieceSource() = default;
+    // The size when it was opened.
+    virtual std::uint64_t Size() const = 0;
+    // Exactly out.size() bytes from `offset`; false on a read error or a file
+    // that has become shorter.
+    virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+    // Whether the file was written to since it was opened: work that read it more
+    // than once must not trust what it made from it.
+    virtual bool ChangedSinceOpen() = 0;
+};
+
+// A file written in pieces that appears at its target only when committed,
+// complete and synced. Dropped uncommitted, or on any failure, it leaves the
+// target as it was and nothing behind.
+class PieceSink {
+public:
+    virtual ~PieceSink() = default;
+    // Appends. False once any write has failed.
+    virtual bool Write(std::span<const std::uint8_t> piece) = 0;
+    virtual bool Commit() = 0;
+};
+
+} // namespace yc

@@ -1,0 +1,87 @@
+#include "platform/posix/piece_files.h"
+
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace yc {
+namespace {
+
+bool SameVersion(const struct stat& a, const struct stat& b)
+{
+    return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+class FileSource : public PieceSource {
+public:
+    FileSource(int fd, const struct stat& opened) : fd_(fd), opened_(opened) {}
+    ~FileSource() override { ::close(fd_); }
+
+    std::uint64_t Size() const override { return static_cast<std::uint64_t>(opened_.st_size); }
+
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override
+    {
+        while (!out.empty()) {
+            ssize_t n = ::pread(fd_, out.data(), out.size(), static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            out = out.subspan(static_cast<std::size_t>(n));
+            offset += static_cast<std::uint64_t>(n);
+        }
+        return true;
+    }
+
+    bool ChangedSinceOpen() override
+    {
+        struct stat now {};
+        return ::fstat(fd_, &now) != 0 || !SameVersion(now, opened_);
+    }
+
+private:
+    int fd_;
+    struct stat opened_;
+};
+
+class AtomicSink : public PieceSink {
+public:
+    explicit AtomicSink(const std::string& target) : file_(target) {}
+    bool IsOpen() const { return file_.IsOpen(); }
+    bool Write(std::span<const std::uint8_t> piece) override { return file_.Write(piece); }
+    bool Commit() override { return file_.Commit(); }
+
+private:
+    AtomicFile file_;
+};
+
+} // namespace
+
+std::unique_ptr<PieceSource> OpenPieceSource(const std::string& osPath)
+{
+    // Not blocking at open: a named pipe is turned away below instead of waiting.
+    int fd = ::open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<FileSource>(fd, info);
+}
+
+std::unique_ptr<PieceSink> CreatePieceSink(const std::string& osPath)
+{
+    auto sink = std::make_unique<AtomicSink>(osPath);
+    if (!sink->IsOpen())
+        return nullptr;
+    return sink;
+}
+
+} // namespace yc
