@@ -8,8 +8,8 @@ peak memory (max RSS) of each, and the ratios to age.
 Key derivation, per tool, at each tool's own default cost:
   yanchuan-file  scrypt N=2^18 r=8 p=1 (the program's setting), once per run;
                  also run at the lowest cost (2^1,1,1) to show the rest alone,
-                 and with the whole file in memory (by default a file above
-                 256M is worked in pieces)
+                 and in pieces (--memory-limit 64M; by default a file within
+                 half the memory available is held whole)
   age -p         scrypt N=2^18 r=8 p=1, passphrase typed on a pseudo-terminal
   gpg            iterated and salted S2K, SHA-256 (gpg's default count)
   7z -p          2^19 rounds of SHA-256
@@ -126,10 +126,10 @@ def tools(yc, work, pwfile):
         "yanchuan-file": (
             lambda: run_plain([yc, "encrypt", "--password-file", pwfile, src, enc]),
             lambda: run_plain([yc, "decrypt", "--password-file", pwfile, enc, dec])),
-        # Above 256M the default works in pieces; this one holds the whole file.
-        "yanchuan-file (whole in memory)": (
-            lambda: run_plain([yc, "encrypt", "--memory-limit", "64G", "--password-file", pwfile, src, enc]),
-            lambda: run_plain([yc, "decrypt", "--memory-limit", "64G", "--password-file", pwfile, enc, dec])),
+        # The default holds the file whole; this one works it in pieces.
+        "yanchuan-file (in pieces)": (
+            lambda: run_plain([yc, "encrypt", "--memory-limit", "64M", "--password-file", pwfile, src, enc]),
+            lambda: run_plain([yc, "decrypt", "--memory-limit", "64M", "--password-file", pwfile, enc, dec])),
         "yanchuan-file (lowest scrypt)": (
             lambda: run_plain([yc, "encrypt", "--scrypt-cost", "1,1,1", "--password-file", pwfile, src, enc]),
             lambda: run_plain([yc, "decrypt", "--password-file", pwfile, enc, dec])),
@@ -285,7 +285,7 @@ def part_stream(yc, args, size):
         table["yanchuan-file --memory-limit 512M"] = (
             lambda: run_plain([yc, "encrypt", "--memory-limit", "512M", "--password-file", pw, src, enc]),
             lambda: run_plain([yc, "decrypt", "--memory-limit", "512M", "--password-file", pw, enc, dec]))
-        names = ["yanchuan-file --memory-limit 512M", "yanchuan-file (whole in memory)", "age -p"]
+        names = ["yanchuan-file --memory-limit 512M", "yanchuan-file", "age -p"]
         med = medians(interleaved(table, names, args.stream_rounds, work))
         peak = max(med[names[0]]["encrypt"][1], med[names[0]]["decrypt"][1])
         return ratio_table(f"Large file in pieces, {parse_size(args.stream_size) >> 20} MiB in {args.stream_dir}",

@@ -4,13 +4,11 @@
 #include "platform/posix/memory_budget.h"
 #include "platform/posix/piece_files.h"
 
-#include <algorithm>
-
 namespace yc::cli {
 
 std::uint64_t DefaultMemoryBudget()
 {
-    return std::min(ShareOfAvailableMemory(), InMemoryCeiling);
+    return ShareOfAvailableMemory();
 }
 
 Outcome EncryptInPieces(CryptoServices& crypto, PieceSource& source, const std::string& out, const Text& password,

@@ -14,12 +14,9 @@ struct FileOptions {
     Progress progress = [](double) {};
 };
 
-// The budget when none is given: a share of the memory available, but no more
-// than InMemoryCeiling. Larger files go in pieces even with memory to spare:
-// measured here, a fresh GiB-sized buffer costs more in page faults (each page
-// zeroed by the kernel) than reading the source again costs in pieces, and
-// pieces start writing the output, and its write-back, at once.
-inline constexpr std::uint64_t InMemoryCeiling = 256ull << 20;
+// The budget when none is given: the program's, a share of the memory available.
+// Whole in memory a file takes one pass per layer where pieces recompute the
+// layers below, which on a quiet machine outweighs the page faults of the buffer.
 std::uint64_t DefaultMemoryBudget();
 
 // Files above the memory budget, read and written in pieces.

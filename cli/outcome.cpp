@@ -75,8 +75,7 @@ std::string HelpText()
         "--scrypt-cost LOGN,R,P sets the key derivation cost when encrypting\n"
         "(default 18,8,1, as the desktop program); readers take it from the file.\n"
         "--memory-limit SIZE (suffix K, M or G): files larger than SIZE are worked\n"
-        "in pieces in bounded memory (default: half the memory available, at most\n"
-        "256M: in pieces a large file costs less than whole in memory).\n"
+        "in pieces in bounded memory (default: half the memory available).\n"
         "A progress line is shown on standard error when it is a terminal.\n"
         "\n"
         "Exit codes:\n";
