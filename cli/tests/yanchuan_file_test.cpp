@@ -139,6 +139,7 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
     std::ifstream valid(data + "/valid.ycf", std::ios::binary);
     folder.put("v\xEF\xBF\xBD", std::string(std::istreambuf_iterator<char>(valid), std::istreambuf_iterator<char>()));
     folder.put("binary-pw", "\xFF\xFE\n");
+    folder.put("p\xFF", "plain");
     const std::vector<FailureCase> cases = {
         {{"encrypt", "--password-stdin", path("plain"), path("o")}, "\n", 3, "加密：密码不能为空"},
         {{"encrypt", "--password-stdin", path("none"), path("o")}, "pw\n", 5, "加密：指定文件不存在，未选择任何文件！"},
@@ -165,6 +166,10 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
         {{"decrypt", "--password-stdin", path("v\xFF"), path("o")}, "密码Ab1\n", 8,
          "解密：打开指定加密文件失败，未选择任何文件！"},
         {{"encrypt", "--password-stdin", path("plain"), path("o\xFF")}, "pw\n", 7, "加密：创建加密文件失败！"},
+        {{"encrypt", "--password-stdin", path("p\xFF"), path("o")}, "pw\n", 5,
+         "加密：指定文件不存在，未选择任何文件！"},
+        {{"decrypt", "--password-stdin", data + "/valid.ycf", path("o\xFF")}, "密码Ab1\n", 12,
+         "解密：创建解密文件失败！"},
         {{"encrypt", "--password-file", path("binary-pw"), path("plain"), path("o")}, "", 2, "无法读取密码"},
         {{"encrypt", "--password-stdin", path("plain"), path("o")}, "pw\xFF\n", 2, "无法读取密码"},
     };
@@ -189,6 +194,20 @@ TEST_F(YanchuanFile, ASourceLargerThanMemoryCannotBeRead)
     EXPECT_EQ(run.err, "加密：读取源文件失败！\n");
     EXPECT_FALSE(std::filesystem::exists(path("o")));
     std::filesystem::remove(huge);
+}
+
+// proc, sysfs and some FUSE files report a size of 0 yet hold data: they are
+// read to their end, not taken as empty.
+TEST_F(YanchuanFile, AFileReportingSizeZeroIsReadToItsEnd)
+{
+    std::ifstream in("/proc/version", std::ios::binary);
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(content.empty());
+    ASSERT_EQ(RunTool({"encrypt", "--scrypt-cost", "1,1,1", "--password-stdin", "/proc/version", path("v.yc")}, "pw\n")
+                  .code,
+              0);
+    ASSERT_EQ(RunTool({"decrypt", "--password-stdin", path("v.yc"), path("v")}, "pw\n").code, 0);
+    EXPECT_EQ(folder.get("v"), content);
 }
 
 TEST_F(YanchuanFile, HelpListsEveryExitCode)
