@@ -1,6 +1,7 @@
 #include "app/program.h"
 #include "app/settings.h"
 #include "app/wiring.h"
+#include "platform/core_dumps.h"
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/path.h"
 #include "platform/posix/posix_data_services.h"
@@ -13,6 +14,7 @@
 // The program takes no arguments and reads no environment variables.
 int main()
 {
+    yc::KeepSecretsOutOfCoreDumps();
     yc::QtApplication application;
     const yc::Settings settings = yc::defaultSettings();
     yc::QtDialogs dialogs;

@@ -2,6 +2,7 @@
 // the terminal, over the same routines as the desktop program.
 #include "cli/file_commands.h"
 #include "cli/password_input.h"
+#include "platform/core_dumps.h"
 #include "platform/crypto/openssl_crypto_services.h"
 
 #include <cstdio>
@@ -83,6 +84,7 @@ Outcome Run(const Arguments& args)
 
 int main(int argc, char** argv)
 {
+    yc::KeepSecretsOutOfCoreDumps();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(HelpText().c_str(), stdout);

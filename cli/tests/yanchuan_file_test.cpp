@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,38 @@ TEST_F(YanchuanFile, TerminalAsksTwiceWithoutEcho)
         EXPECT_EQ(seen.find("secre"), std::string::npos) << "echoed: " << seen;
         ::close(master);
     }
+}
+
+// While it waits for the password, the tool may write no core file.
+TEST_F(YanchuanFile, HoldsSecretsWithoutCoreDumps)
+{
+    folder.put("doc", "text");
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0)
+        Exec({"encrypt", path("doc"), path("out")});
+    ASSERT_GT(pid, 0);
+    std::string seen;
+    char buffer[256];
+    while (seen.find("密码：") == std::string::npos) {
+        pollfd p{master, POLLIN, 0};
+        ssize_t n = ::poll(&p, 1, 20000) > 0 ? ::read(master, buffer, sizeof buffer) : -1;
+        ASSERT_GT(n, 0) << seen;
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string coreLine;
+    for (std::string line; std::getline(limits, line);)
+        if (line.starts_with("Max core file size"))
+            coreLine = line;
+    ::kill(pid, SIGKILL);
+    ExitCodeOf(pid);
+    ::close(master);
+    std::istringstream fields(coreLine.substr(std::string("Max core file size").size()));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    EXPECT_EQ(soft, "0") << coreLine;
+    EXPECT_EQ(hard, "0") << coreLine;
 }
 
 } // namespace
