@@ -68,6 +68,7 @@ Outcome OutcomeOf(ReadOutcome read)
     case ReadOutcome::NotProtected: return Outcome::NotProtected;
     case ReadOutcome::WrongPassword: return Outcome::WrongPassword;
     case ReadOutcome::Tampered: return Outcome::Tampered;
+    case ReadOutcome::Unreadable: return Outcome::CannotOpen;
     case ReadOutcome::Valid: return Outcome::Done;
     }
     return Outcome::Tampered;

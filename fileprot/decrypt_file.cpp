@@ -17,6 +17,8 @@ const char* verifyFailureMessage(ReadOutcome outcome)
         return file_messages::DecryptNotProtected;
     case ReadOutcome::WrongPassword:
         return file_messages::DecryptWrongPassword;
+    case ReadOutcome::Unreadable:
+        return file_messages::DecryptCannotOpen;
     case ReadOutcome::Tampered:
     case ReadOutcome::Valid:
         break;

@@ -40,6 +40,8 @@ VerifyResult VerifyProtectedFile(CryptoServices& crypto, std::unique_ptr<Protect
         return finish(ReadOutcome::WrongPassword);
     Text storedDigest = stream->ReadText(DigestSize);
     Bytes payload = stream->ReadBlock();
+    if (stream->ReadFailed())
+        return finish(ReadOutcome::Unreadable);
     if (storedDigest != crypto.DataDigest(payload))
         return finish(ReadOutcome::Tampered);
     return finish(ReadOutcome::Valid, std::move(payload));

@@ -14,7 +14,9 @@ inline constexpr std::int32_t FileMagic = 89742336;  // 0x05595C00
 // What writer and reader both hand to OpenProtected.
 inline constexpr int ProtectionLevel = 1;
 
-enum class ReadOutcome { NotProtected, WrongPassword, Tampered, Valid };
+// Unreadable: the file could not be read through (an I/O error, or a payload
+// larger than memory can hold), which says nothing about its content.
+enum class ReadOutcome { NotProtected, WrongPassword, Tampered, Unreadable, Valid };
 
 struct VerifyResult {
     ReadOutcome outcome = ReadOutcome::NotProtected;

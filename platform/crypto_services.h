@@ -27,6 +27,9 @@ public:
     virtual Bytes ReadBlock() = 0;
     // Written streams: true only when the complete file is in place. Read streams: true.
     virtual bool CloseStream() = 0;
+    // Read streams: whether an item could not be read at all (an I/O error, or
+    // more than memory can hold), as opposed to one that did not authenticate.
+    virtual bool ReadFailed() const = 0;
 };
 
 // The data-protection services: the protected stream, the data cipher, the digest

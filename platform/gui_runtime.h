@@ -83,6 +83,9 @@ public:
     // Runs long work to its end before the next user input is handled, while the
     // windows keep painting and show a busy cursor. The work touches no control.
     virtual void RunBusy(const std::function<void()>& work) = 0;
+    // How far the running RunBusy work is, from 0 to 1, never going back. Safe
+    // from the work's thread. Shown without touching any control's text.
+    virtual void ReportProgress(double fraction) = 0;
 };
 
 } // namespace yc

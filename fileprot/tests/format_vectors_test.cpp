@@ -25,6 +25,7 @@ const char* Name(ReadOutcome outcome)
     case ReadOutcome::NotProtected: return "NotProtected";
     case ReadOutcome::WrongPassword: return "WrongPassword";
     case ReadOutcome::Tampered: return "Tampered";
+    case ReadOutcome::Unreadable: return "Unreadable";
     case ReadOutcome::Valid: return "Valid";
     }
     return "?";

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace yc {
 namespace {
@@ -106,6 +111,41 @@ TEST(ProtectedFile, OpenFailsForWhatCannotBeOpened)
     EXPECT_FALSE(OpenProtectedFile(crypto, ""_t, "pw"_t));
     folder.put("empty", "");
     EXPECT_EQ(Verify(crypto, folder.text("empty"), "pw"_t).outcome, ReadOutcome::NotProtected);
+}
+
+// A named pipe is no protected file: opening it must not wait for a writer.
+TEST(ProtectedFile, NamedPipeIsRefusedAtOnce)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    const std::string fifo = (folder.root() / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto opening = std::async(std::launch::async, [&] { return OpenProtectedFile(crypto, folder.text("pipe"), "pw"_t); });
+    if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets the stuck open return
+        FAIL() << "opening a named pipe blocked";
+    }
+    EXPECT_FALSE(opening.get());
+}
+
+// An authentic-looking file whose block claims a terabyte (a sparse file of that
+// size): the allocation fails, and that is a read failure, not an abort or a
+// verdict on the content.
+TEST(ProtectedFile, BlockLargerThanMemoryIsUnreadable)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("f"), "pw"_t, Content(10)));
+    // Header 70, magic 5, two 32-byte texts of 9 + 32 + 16 each, then the block's kind.
+    constexpr std::size_t BlockLengthAt = 70 + 5 + 57 + 57 + 1;
+    constexpr std::uint64_t Claimed = std::uint64_t{1} << 40;
+    std::string bytes = folder.get("f");
+    for (int i = 0; i < 8; ++i)
+        bytes[BlockLengthAt + i] = static_cast<char>(Claimed >> (8 * i));
+    folder.put("f", bytes.substr(0, BlockLengthAt + 8));
+    const std::uint64_t tags = (Claimed / (1 << 20)) * 16;
+    ASSERT_EQ(::truncate((folder.root() / "f").c_str(), static_cast<off_t>(BlockLengthAt + 8 + Claimed + tags + 25)), 0);
+    EXPECT_EQ(Verify(crypto, folder.text("f"), "pw"_t).outcome, ReadOutcome::Unreadable);
 }
 
 // Mend: a write that fails part-way is no success, and leaves nothing behind.

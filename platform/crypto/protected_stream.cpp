@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <optional>
 #include <string_view>
@@ -165,6 +167,7 @@ public:
     std::int32_t ReadInt32() override { return 0; }
     Text ReadText(std::size_t) override { return {}; }
     Bytes ReadBlock() override { return {}; }
+    bool ReadFailed() const override { return false; }
 
     bool CloseStream() override
     {
@@ -228,7 +231,8 @@ private:
             for (std::size_t c = bounds[s]; c < bounds[s + 1]; ++c) {
                 const std::size_t at = c * ChunkSize;
                 const std::size_t length = std::min(ChunkSize, data.size() - at);
-                std::memcpy(chunk.data(), data.data() + at, length);
+                if (length > 0)  // an empty item may have no storage at all
+                    std::memcpy(chunk.data(), data.data() + at, length);
                 auto nonce = NonceOf(item_, c);
                 auto aad = AadOf(kind, item_, c, c + 1 == chunks, data.size(), integers_);
                 if (!gcm.Seal(nonce.data(), aad, chunk.data(), length, chunk.data() + length) ||
@@ -306,6 +310,8 @@ public:
 
     Bytes ReadBlock() override { return ReadItem(KindBlock, std::nullopt); }
 
+    bool ReadFailed() const override { return readFailed_; }
+
     void WriteInt32(std::int32_t) override {}
     void WriteText(const Text&) override {}
     void WriteBlock(const Bytes&) override {}
@@ -369,7 +375,15 @@ private:
         }
         if (expected && length != *expected)
             return Fail();
-        Bytes out(static_cast<std::size_t>(length));
+        // The length is bounded by the file, not by memory: an item larger than
+        // what can be held is a read that failed, never the end of the process.
+        Bytes out;
+        try {
+            out.resize(static_cast<std::size_t>(length));
+        } catch (const std::bad_alloc&) {
+            readFailed_ = true;
+            return Fail();
+        }
         if (!OpenChunks(kind, out))
             return Fail();
         EndItem();
@@ -397,9 +411,13 @@ private:
                 const off_t offset = static_cast<off_t>(base + c * ChunkStride);
                 auto nonce = NonceOf(item_, c);
                 auto aad = AadOf(kind, item_, c, c + 1 == chunks, out.size(), integers_);
-                opened[s] = ReadAt(fd, out.data() + at, length, offset) &&
-                            ReadAt(fd, tag.data(), TagSize, offset + static_cast<off_t>(length)) &&
-                            gcm.Open(nonce.data(), aad, out.data() + at, length, tag.data());
+                if (!ReadAt(fd, out.data() + at, length, offset) ||
+                    !ReadAt(fd, tag.data(), TagSize, offset + static_cast<off_t>(length))) {
+                    readFailed_ = true;
+                    opened[s] = 0;
+                } else {
+                    opened[s] = gcm.Open(nonce.data(), aad, out.data() + at, length, tag.data());
+                }
             }
         });
         return std::find(opened.begin(), opened.end(), 0) == opened.end() &&
@@ -454,6 +472,7 @@ private:
     Secret<32> itemKey_;
     std::vector<std::uint8_t> integers_;
     std::uint32_t item_ = 0;
+    std::atomic<bool> readFailed_ = false;
 };
 
 } // namespace
@@ -472,7 +491,9 @@ std::unique_ptr<ProtectedStream> CreateProtectedStream(const std::string& path, 
 
 std::unique_ptr<ProtectedStream> OpenProtectedStream(const std::string& path, ByteView password, int level)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking at open: a named pipe would wait for a writer forever. Only a
+    // regular file is read, and for it the flag changes nothing.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
     struct stat info{};

@@ -45,6 +45,7 @@ public:
     WindowHandle NativeHandle(const std::string& window) const override;
     void ShowMessage(const Text& text, MessageStyle style) override;
     void RunBusy(const std::function<void()>& work) override;
+    void ReportProgress(double fraction) override { progress_.push_back(fraction); }
 
     // --- the test as the user ---
     // A disabled or hidden control (or one on a hidden page, or beneath a modal
@@ -77,6 +78,8 @@ public:
     // Every caption written to the control, in order.
     std::vector<Text> CaptionHistory(const ControlRef& c) const;
     int BusyRuns() const { return busyRuns_; }
+    // Every fraction reported, in order.
+    const std::vector<double>& ProgressReports() const { return progress_; }
 
 private:
     struct ControlState {
@@ -116,6 +119,7 @@ private:
     std::vector<Message> messages_;
     std::vector<DialogShown> dialogsShown_;
     int busyRuns_ = 0;
+    std::vector<double> progress_;
 };
 
 } // namespace yc

@@ -385,4 +385,9 @@ void QtRuntime::RunBusy(const std::function<void()>& work)
     QApplication::restoreOverrideCursor();
 }
 
+void QtRuntime::ReportProgress(double)
+{
+    // Shown by the progress strip once it exists.
+}
+
 } // namespace yc

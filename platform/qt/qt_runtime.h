@@ -51,6 +51,7 @@ public:
     WindowHandle NativeHandle(const std::string& window) const override;
     void ShowMessage(const Text& text, MessageStyle style) override;
     void RunBusy(const std::function<void()>& work) override;
+    void ReportProgress(double fraction) override;
 
     // For tests that act on the real widgets: the window's top-level widget and a
     // control's widget, or null when the window does not exist.
