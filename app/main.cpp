@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "app/settings.h"
 #include "app/wiring.h"
+#include "platform/core_dumps.h"
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/path.h"
 #include "platform/posix/posix_data_services.h"
@@ -16,6 +17,7 @@
 // environment variable is read by the program itself.
 int main(int argc, char** argv)
 {
+    yc::KeepSecretsOutOfCoreDumps();
     yc::QtApplication application;
     const yc::DesktopStart start = yc::ReadDesktopStart(argc, argv);
     yc::Settings settings = yc::defaultSettings();

@@ -4,7 +4,7 @@
 
 #include "fileprot/protected_file.h"
 #include "platform/atomic_file.h"
-#include "platform/huge_pages.h"
+#include "platform/file_content.h"
 #include "platform/crypto/parallel.h"
 #include "platform/posix/piece_files.h"
 
@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <new>
 #include <optional>
 
 namespace yc::cli {
@@ -24,8 +23,10 @@ constexpr std::size_t ChainGrowth = 3 * 16;
 
 enum class ReadResult { Read, Missing, Unreadable };
 
-// The whole file, read by every core at once (the kernel's copy is most of the
-// cost), into one buffer with room for the chain's tags.
+// The whole file into one buffer with room for the chain's tags. The size the
+// file system reports is read by every core at once (the kernel's copy is most
+// of the cost); whatever follows it is read on to the end, since proc, sysfs
+// and some FUSE files report less than they hold.
 ReadResult ReadInput(const std::string& path, Bytes& content)
 {
     // Not blocking at open: a named pipe is turned away below instead of hanging.
@@ -36,19 +37,16 @@ ReadResult ReadInput(const std::string& path, Bytes& content)
             ::close(fd);
         return ReadResult::Missing;
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     // A file larger than the memory at hand is one that cannot be read.
-    try {
-        content.reserve(size + ChainGrowth);
-    } catch (const std::bad_alloc&) {
+    if (!PrepareContent(content, size, ChainGrowth)) {
         ::close(fd);
         return ReadResult::Unreadable;
     }
-    AdviseHugePages(content.data(), content.capacity());
-    content.resize(size);
+    content.resize(static_cast<std::size_t>(size));
     constexpr std::size_t Part = 64 * 1024 * 1024;
     const std::vector<std::size_t> bounds =
-        crypto::SplitBounds(size, size >= Part ? crypto::WorkerCount() : 1, Part);
+        crypto::SplitBounds(content.size(), size >= Part ? crypto::WorkerCount() : 1, Part);
     std::vector<char> read(bounds.size() - 1, 1);
     crypto::RunShares(bounds.size() - 1, [&](std::size_t s) {
         for (std::size_t at = bounds[s]; at < bounds[s + 1];) {
@@ -60,8 +58,9 @@ ReadResult ReadInput(const std::string& path, Bytes& content)
             at += static_cast<std::size_t>(n);
         }
     });
+    const bool whole = std::find(read.begin(), read.end(), 0) == read.end() && ReadToEnd(fd, content, ChainGrowth);
     ::close(fd);
-    return std::find(read.begin(), read.end(), 0) == read.end() ? ReadResult::Read : ReadResult::Unreadable;
+    return whole ? ReadResult::Read : ReadResult::Unreadable;
 }
 
 Outcome OutcomeOf(ReadOutcome read)
@@ -102,6 +101,9 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
 {
     if (password.empty())
         return Outcome::EmptyPassword;
+    // A path that is no UTF-8 is refused, never read or written under another name.
+    if (!ExactText(in))
+        return Outcome::SourceMissing;
     if (std::unique_ptr<PieceSource> source = OpenPieceSource(in); !source)
         return Outcome::SourceMissing;
     else if (source->Size() > options.memoryBudget)
@@ -129,6 +131,9 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
 Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,
                     const FileOptions& options)
 {
+    // A path that is no UTF-8 is refused, never written under another name.
+    if (!ExactText(out))
+        return Outcome::DecryptedNotWritten;
     Bytes payload;
     bool inPieces = false;
     Outcome checked = Check(crypto, in, password, options, &out, payload, inPieces);

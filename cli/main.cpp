@@ -5,6 +5,7 @@
 #include "cli/password_input.h"
 #include "cli/usb_key_password.h"
 #include "cli/progress_line.h"
+#include "platform/core_dumps.h"
 #include "platform/crypto/openssl_crypto_services.h"
 
 #include <cstdio>
@@ -97,6 +98,7 @@ Outcome Run(const Arguments& args)
 
 int main(int argc, char** argv)
 {
+    yc::KeepSecretsOutOfCoreDumps();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(HelpText().c_str(), stdout);

@@ -2,16 +2,31 @@
 
 #include "platform/write_back.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <random>
+#include <string_view>
 
 namespace yc {
 namespace {
+
+// Temporary names: ".yc-" + 16 hexadecimal digits + ".tmp", short so that a
+// target name near the length limit still works.
+constexpr std::string_view TempPrefix = ".yc-";
+constexpr std::string_view TempSuffix = ".tmp";
+constexpr std::size_t TempDigits = 16;
+// A temporary file no process holds and nobody wrote for this long was left by
+// a crash.
+constexpr std::time_t StaleAfterSeconds = 15 * 60;
 
 std::string folderOf(const std::string& path)
 {
@@ -21,16 +36,73 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A fresh file beside the target, with a short name of its own so that a target
-// name near the length limit still works. Created 0666 so the umask applies.
-int createTemporaryIn(const std::string& folder, std::string& tempPath)
+std::string freshTempName()
 {
-    std::random_device entropy;
+    static thread_local std::random_device entropy;
+    char digits[TempDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08x%08x", entropy(), entropy());
+    return std::string(TempPrefix) + digits + std::string(TempSuffix);
+}
+
+bool isTempName(std::string_view name)
+{
+    if (name.size() != TempPrefix.size() + TempDigits + TempSuffix.size() || !name.starts_with(TempPrefix) ||
+        !name.ends_with(TempSuffix))
+        return false;
+    for (char c : name.substr(TempPrefix.size(), TempDigits))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// The permission bits a new file gets: 0666 less the umask, read where no
+// thread can race with it.
+unsigned newFileMode()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Umask:"))
+            return 0666u & ~static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return 0666u & ~mask;
+}
+
+// Removes temporary files a crashed write left in `folder`: only names of our
+// kind, regular files of this user with no other link, unwritten for a while,
+// that no live writer holds locked.
+void removeStaleTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTempName(entry->d_name))
+            continue;
+        struct stat info {};
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid() || info.st_nlink != 1 || now - info.st_mtime < StaleAfterSeconds)
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A named temporary file in `folder`, 0600 until Commit gives it its mode.
+int createNamedIn(const std::string& folder, std::string& tempPath)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/.yc-%08x%08x.tmp", entropy(), entropy());
-        tempPath = folder + name;
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        tempPath = folder + "/" + freshTempName();
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -39,18 +111,24 @@ int createTemporaryIn(const std::string& folder, std::string& tempPath)
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string target) : target_(std::move(target))
+AtomicFile::AtomicFile(std::string target, TemporaryFile kind) : target_(std::move(target))
 {
     if (target_.empty() || target_.back() == '/')
         return;
-    fd_ = createTemporaryIn(folderOf(target_), temp_);
+    folder_ = folderOf(target_);
+    removeStaleTemporaries(folder_);
+    if (kind == TemporaryFile::UnnamedWhereSupported)
+        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0 && (kind == TemporaryFile::Named || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        fd_ = createNamedIn(folder_, temp_);
     if (fd_ < 0) {
         temp_.clear();
         return;
     }
+    // Held until the file is in place or gone: tells a live write from a crashed one.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0 && ::fchmod(fd_, old.st_mode & 07777) != 0)
-        failed_ = true;
+    mode_ = ::stat(target_.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode();
 }
 
 AtomicFile::~AtomicFile()
@@ -93,13 +171,32 @@ bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> dat
     return true;
 }
 
+// Gives the unnamed file a fresh name of our kind beside the target, to be
+// renamed over it: linkat cannot replace an existing name.
+bool AtomicFile::LinkUnnamed()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_ = folder_ + "/" + freshTempName();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        // Without /proc, only a process allowed to open any file by its handle may link it.
+        if (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    temp_.clear();
+    return false;
+}
+
 bool AtomicFile::Commit()
 {
     if (fd_ < 0 || failed_) {
         Discard();
         return false;
     }
-    bool ok = ::fsync(fd_) == 0;
+    bool ok = ::fchmod(fd_, mode_) == 0 && ::fsync(fd_) == 0 && (!temp_.empty() || LinkUnnamed());
     // Closing can report a late write error.
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
@@ -107,7 +204,7 @@ bool AtomicFile::Commit()
         temp_.clear();
         // The rename is durable only once the folder's entry reaches the disk; the
         // new content is in place either way, so a failure here changes nothing.
-        int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder >= 0) {
             ::fsync(folder);
             ::close(folder);

@@ -6,14 +6,25 @@
 
 namespace yc {
 
+// How the content is held until Commit.
+enum class TemporaryFile {
+    // Unnamed (O_TMPFILE) where the file system allows, so a crash leaves
+    // nothing; named otherwise.
+    UnnamedWhereSupported,
+    // Always a named file, mode 0600, with a name of its own kind that the next
+    // write into the folder removes once it is stale (tests take this path).
+    Named,
+};
+
 // A file that appears at its target only when complete: written to a temporary
 // file in the target's folder, synced, then renamed over the target. On any
 // failure, or when dropped uncommitted, the target is as it was and the
-// temporary file is gone. A replaced file keeps its permission bits.
+// temporary file is gone. A replaced file keeps its permission bits; a new one
+// gets those of the umask.
 class AtomicFile {
 public:
     // `target` is an OS path.
-    explicit AtomicFile(std::string target);
+    explicit AtomicFile(std::string target, TemporaryFile kind = TemporaryFile::UnnamedWhereSupported);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -29,11 +40,14 @@ public:
     bool Commit();
 
 private:
+    bool LinkUnnamed();
     void Discard();
 
     std::string target_;
-    std::string temp_;
+    std::string folder_;
+    std::string temp_;  // empty while the file has no name
     int fd_ = -1;
+    unsigned mode_ = 0600;
     std::uint64_t size_ = 0;
     std::atomic<bool> failed_ = false;
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/core_dumps.h"
+
 #include <cstddef>
 
 namespace yc {
@@ -8,14 +10,23 @@ void secureWipe(void* data, std::size_t size) noexcept;
 
 // Allocator for buffers that may hold secrets or plaintext: wiped before release.
 // Elements are default-initialised, so growing a large buffer costs no zeroing pass.
+// Large buffers (file contents, the scrypt table) stay out of core dumps; small
+// ones share their pages with other data and are covered by the process setting.
 template <class T>
 struct WipingAllocator {
+    static constexpr std::size_t KeptOutOfDumpsFrom = 1024 * 1024;
     using value_type = T;
     WipingAllocator() noexcept = default;
     template <class U>
     WipingAllocator(const WipingAllocator<U>&) noexcept {}
 
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+    T* allocate(std::size_t n)
+    {
+        T* p = static_cast<T*>(::operator new(n * sizeof(T)));
+        if (n * sizeof(T) >= KeptOutOfDumpsFrom)
+            ExcludeFromCoreDumps(p, n * sizeof(T));
+        return p;
+    }
     void deallocate(T* p, std::size_t n) noexcept
     {
         secureWipe(p, n * sizeof(T));

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,7 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
     std::ifstream valid(data + "/valid.ycf", std::ios::binary);
     folder.put("v\xEF\xBF\xBD", std::string(std::istreambuf_iterator<char>(valid), std::istreambuf_iterator<char>()));
     folder.put("binary-pw", "\xFF\xFE\n");
+    folder.put("p\xFF", "plain");
     const std::vector<FailureCase> cases = {
         {{"encrypt", "--password-stdin", path("plain"), path("o")}, "\n", 3, "加密：密码不能为空"},
         {{"encrypt", "--password-stdin", path("none"), path("o")}, "pw\n", 5, "加密：指定文件不存在，未选择任何文件！"},
@@ -165,6 +167,10 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
         {{"decrypt", "--password-stdin", path("v\xFF"), path("o")}, "密码Ab1\n", 8,
          "解密：打开指定加密文件失败，未选择任何文件！"},
         {{"encrypt", "--password-stdin", path("plain"), path("o\xFF")}, "pw\n", 7, "加密：创建加密文件失败！"},
+        {{"encrypt", "--password-stdin", path("p\xFF"), path("o")}, "pw\n", 5,
+         "加密：指定文件不存在，未选择任何文件！"},
+        {{"decrypt", "--password-stdin", data + "/valid.ycf", path("o\xFF")}, "密码Ab1\n", 12,
+         "解密：创建解密文件失败！"},
         {{"encrypt", "--password-file", path("binary-pw"), path("plain"), path("o")}, "", 2, "无法读取密码"},
         {{"encrypt", "--password-stdin", path("plain"), path("o")}, "pw\xFF\n", 2, "无法读取密码"},
     };
@@ -208,6 +214,20 @@ TEST_F(YanchuanFile, AMemoryLimitTakesOnlyASizeWithItsSuffix)
         ToolRun run = RunTool({"verify", "--password-stdin", "--memory-limit", limit, path("none")}, "pw\n");
         EXPECT_EQ(run.code, 1) << limit;
     }
+}
+
+// proc, sysfs and some FUSE files report a size of 0 yet hold data: they are
+// read to their end, not taken as empty.
+TEST_F(YanchuanFile, AFileReportingSizeZeroIsReadToItsEnd)
+{
+    std::ifstream in("/proc/version", std::ios::binary);
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(content.empty());
+    ASSERT_EQ(RunTool({"encrypt", "--scrypt-cost", "1,1,1", "--password-stdin", "/proc/version", path("v.yc")}, "pw\n")
+                  .code,
+              0);
+    ASSERT_EQ(RunTool({"decrypt", "--password-stdin", path("v.yc"), path("v")}, "pw\n").code, 0);
+    EXPECT_EQ(folder.get("v"), content);
 }
 
 TEST_F(YanchuanFile, HelpListsEveryExitCode)
@@ -292,6 +312,38 @@ TEST_F(YanchuanFile, TerminalAsksTwiceWithoutEcho)
         EXPECT_EQ(seen.find("secre"), std::string::npos) << "echoed: " << seen;
         ::close(master);
     }
+}
+
+// While it waits for the password, the tool may write no core file.
+TEST_F(YanchuanFile, HoldsSecretsWithoutCoreDumps)
+{
+    folder.put("doc", "text");
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0)
+        Exec({"encrypt", path("doc"), path("out")});
+    ASSERT_GT(pid, 0);
+    std::string seen;
+    char buffer[256];
+    while (seen.find("密码：") == std::string::npos) {
+        pollfd p{master, POLLIN, 0};
+        ssize_t n = ::poll(&p, 1, 20000) > 0 ? ::read(master, buffer, sizeof buffer) : -1;
+        ASSERT_GT(n, 0) << seen;
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string coreLine;
+    for (std::string line; std::getline(limits, line);)
+        if (line.starts_with("Max core file size"))
+            coreLine = line;
+    ::kill(pid, SIGKILL);
+    ExitCodeOf(pid);
+    ::close(master);
+    std::istringstream fields(coreLine.substr(std::string("Max core file size").size()));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    EXPECT_EQ(soft, "0") << coreLine;
+    EXPECT_EQ(hard, "0") << coreLine;
 }
 
 } // namespace

@@ -29,8 +29,9 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 Digest32 Sha256(ByteView data);
 Digest32 HmacSha256(ByteView key, ByteView data);
 bool Hkdf(ByteView ikm, ByteView salt, ByteView info, std::span<std::uint8_t> out);
-// The costs scrypt accepts: at most 512 MiB of memory and four times the
-// delivered work, so a crafted file header costs neither memory nor minutes.
+// The costs scrypt accepts: at most twice the delivered setting's table
+// (512 MiB) and twice its time, so a crafted file header costs neither memory
+// nor minutes.
 // Writers keep to them too, so every file written can be read.
 bool WithinScryptLimits(const ScryptParams& params);
 // scrypt (RFC 7914) over PBKDF2-HMAC-SHA256 from OpenSSL; its large table sits on

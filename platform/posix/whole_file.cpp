@@ -1,13 +1,11 @@
 #include "platform/posix/whole_file.h"
 
-#include "platform/huge_pages.h"
+#include "platform/file_content.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <new>
 
 namespace yc {
 namespace {
@@ -43,30 +41,13 @@ std::optional<Bytes> readWholeFile(const std::string& osPath)
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    // Bytes default-initialises its elements: no zeroing pass over a large file.
-    // A file larger than the memory at hand is one that cannot be read.
+    // Room for the tags of the three cipher passes, so that encrypting the
+    // content in place never moves a large file to a second buffer.
+    constexpr std::size_t ChainGrowth = 48;
     Bytes content;
-    try {
-        // Room for the tags of the three cipher passes, so that encrypting the
-        // content in place never moves a large file to a second buffer.
-        content.reserve(static_cast<std::size_t>(info.st_size) + 48);
-        AdviseHugePages(content.data(), content.capacity());
-        content.resize(static_cast<std::size_t>(info.st_size));
-    } catch (const std::bad_alloc&) {
+    if (!PrepareContent(content, static_cast<std::uint64_t>(info.st_size), ChainGrowth) ||
+        !ReadToEnd(fd.get(), content, ChainGrowth))
         return std::nullopt;
-    }
-    std::size_t filled = 0;
-    while (filled < content.size()) {
-        ssize_t n = ::read(fd.get(), content.data() + filled, content.size() - filled);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;  // the file shrank since fstat
-        filled += static_cast<std::size_t>(n);
-    }
-    content.resize(filled);
     return content;
 }
 

@@ -7,8 +7,9 @@
 
 namespace yc {
 
-// The whole regular file at an OS path in one buffer of its size; nothing when it
-// cannot be read (a missing path, a folder, a read error).
+// The whole regular file at an OS path, read to its end whatever size the file
+// system reports; nothing when it cannot be read (a missing path, a folder, a
+// named pipe, a read error, more than fits in memory).
 std::optional<Bytes> readWholeFile(const std::string& osPath);
 
 } // namespace yc

@@ -1,6 +1,7 @@
 #include "platform/qt/window_builder.h"
 
 #include "platform/qt/image_button.h"
+#include "platform/qt/password_accessibility.h"
 #include "platform/qt/picture_pixmap.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/title_drag.h"
@@ -88,6 +89,7 @@ QWidget* makeEditBox(const forms::Control& c, QWidget* parent, bool masked)
     if (masked) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"
+        AnnounceOnlyMaskedText(edit);
     }
     return edit;
 }

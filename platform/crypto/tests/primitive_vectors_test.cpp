@@ -139,13 +139,16 @@ TEST(Aes256Ctr, KeyStreamAtAnyOffsetFollowsTheFullWidthCounter)
     }
 }
 
-// Costs beyond the fixed limits are refused before any table is allocated: a
-// table of 128 r N bytes that overflows or exceeds memory never gets made.
+// Costs beyond the limits are refused before any table is allocated: a table
+// of 128 r N bytes that overflows or exceeds memory never gets made, and no
+// header costs more than twice the delivered setting (18, 8, 1), small blocks
+// counted at what they cost.
 TEST(Scrypt, RefusesCostsOutsideTheLimits)
 {
     const std::vector<ScryptParams> refused = {
         {0, 8, 1},  {1, 0, 1},  {1, 1, 0},  {23, 1, 1}, {31, 1u << 26, 1}, {20, 1u << 20, 1},
-        {18, 8, 5}, {22, 2, 1}, {1, 33, 1},
+        {18, 8, 5}, {22, 2, 1}, {1, 33, 1}, {21, 1, 4}, {19, 8, 2}, {20, 8, 1}, {21, 2, 1},
+        {20, 4, 1}, {18, 1, 16}, {19, 2, 4}, {20, 1, 4},
     };
     for (const ScryptParams& params : refused) {
         Bytes out(32);
@@ -153,7 +156,11 @@ TEST(Scrypt, RefusesCostsOutsideTheLimits)
         EXPECT_FALSE(Scrypt(FromString("pw"), FromString("salt"), params, out))
             << params.logN << "," << params.r << "," << params.p;
     }
-    EXPECT_TRUE(WithinScryptLimits(DefaultScryptParams));
+    const std::vector<ScryptParams> accepted = {
+        DefaultScryptParams, {19, 8, 1}, {18, 8, 2}, {17, 32, 1}, {20, 2, 1}, {20, 1, 1}, {1, 1, 1}, {10, 8, 16},
+    };
+    for (const ScryptParams& params : accepted)
+        EXPECT_TRUE(WithinScryptLimits(params)) << params.logN << "," << params.r << "," << params.p;
 }
 
 TEST(AddToCounter, CarriesThroughAllSixteenBytes)

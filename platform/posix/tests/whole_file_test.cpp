@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <functional>
 #include <optional>
@@ -33,6 +37,32 @@ TEST(ReadWholeFile, TellsAnEmptyFileFromOneThatCannotBeRead)
     EXPECT_EQ(data.ReadWholeFile(folder.text("folder")), std::nullopt);
     // No file behind it: opening it must not wait for a writer.
     EXPECT_EQ(data.ReadWholeFile(folder.text("fifo")), std::nullopt);
+}
+
+// proc, sysfs and some FUSE files report a size of 0 yet hold data.
+TEST(ReadWholeFile, ReadsToTheEndWhateverSizeIsReported)
+{
+    PosixDataServices data;
+    // A line, and (where the kernel lets it be read) megabytes that outgrow the
+    // first buffer many times over.
+    for (const char* path : {"/proc/version", "/proc/kallsyms"}) {
+        std::ifstream file(path, std::ios::binary);
+        const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (content.empty() && std::string(path) == "/proc/kallsyms")
+            continue;
+        ASSERT_FALSE(content.empty()) << path;
+        EXPECT_EQ(data.ReadWholeFile(Text::fromUtf8(path)), bytesOf(content)) << path;
+    }
+}
+
+// A size no buffer can take is a file that cannot be read, not an abort.
+TEST(ReadWholeFile, AFileLargerThanMemoryCannotBeRead)
+{
+    ScratchFolder folder;
+    folder.put("huge", "");
+    ASSERT_EQ(::truncate((folder.root() / "huge").c_str(), 1LL << 40), 0);  // sparse
+    PosixDataServices data;
+    EXPECT_EQ(data.ReadWholeFile(folder.text("huge")), std::nullopt);
 }
 
 TEST(WriteWholeFile, CreatesOrReplacesWithExactlyTheBytes)

@@ -1,0 +1,161 @@
+#include "platform/atomic_file.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace yc {
+namespace {
+
+using testing_support::ScratchFolder;
+
+const std::vector<TemporaryFile> EveryKind = {TemporaryFile::UnnamedWhereSupported, TemporaryFile::Named};
+
+std::span<const std::uint8_t> bytesOf(const std::string& s)
+{
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+unsigned modeOf(const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+void makeOld(const std::filesystem::path& path)
+{
+    const timespec anHourAgo{std::time(nullptr) - 3600, 0};
+    const timespec times[2] = {anHourAgo, anHourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A child writing plaintext is killed before it commits, as a crash would end it.
+void KillWriterMidway(const std::string& target, TemporaryFile kind, const std::string& plaintext)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        AtomicFile file(target, kind);
+        const bool written = file.Write(bytesOf(plaintext));
+        (void)!::write(ready[1], written ? "w" : "f", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char state = 0;
+    ASSERT_EQ(::read(ready[0], &state, 1), 1);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(state, 'w');
+}
+
+TEST(AtomicFile, ACrashLeavesNoUnnamedTemporaryBehind)
+{
+    ScratchFolder folder;
+    folder.put("out.txt", "old");
+    const auto before = folder.snapshot();
+    KillWriterMidway((folder.root() / "out.txt").string(), TemporaryFile::UnnamedWhereSupported,
+                     std::string(1 << 20, 'p'));
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
+// Where a name cannot be avoided, the plaintext it holds is for its owner
+// only, and the next write into the folder takes it away once it is stale.
+TEST(AtomicFile, ANamedTemporaryLeftByACrashIsPrivateAndRemovedWhenStale)
+{
+    ScratchFolder folder;
+    folder.put("out.txt", "old");
+    const std::string target = (folder.root() / "out.txt").string();
+    KillWriterMidway(target, TemporaryFile::Named, std::string(1 << 20, 'p'));
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.root()))
+        if (entry.path().filename() != "out.txt")
+            left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(modeOf(left[0]), 0600u);
+
+    // Still fresh: it might be a live write, so it stays.
+    ASSERT_TRUE(WriteFileAtomically((folder.root() / "other.txt").string(), bytesOf("x")));
+    EXPECT_TRUE(std::filesystem::exists(left[0]));
+    makeOld(left[0]);
+    ASSERT_TRUE(WriteFileAtomically(target, bytesOf("new")));
+    EXPECT_FALSE(std::filesystem::exists(left[0]));
+    EXPECT_EQ(folder.get("out.txt"), "new");
+}
+
+// Nothing but a stale temporary file of ours is ever removed.
+TEST(AtomicFile, StaleRemovalSparesEverythingElse)
+{
+    ScratchFolder folder;
+    const auto at = [&folder](const std::string& name) { return folder.root() / name; };
+    folder.put("outside", "kept");
+    const std::vector<std::string> spared = {".yc-0123456789abcdef.tmp.bak", "yc-0123456789abcdef.tmp",
+                                             ".yc-0123456789ABCDEF.tmp", ".yc-0123456789abcde.tmp", "notes.txt"};
+    for (const std::string& name : spared)
+        folder.put(name, "kept");
+    // Ours by name, yet a link to a file elsewhere, a second name of a file, a folder, held by a live writer.
+    std::filesystem::create_symlink(at("outside"), at(".yc-000000000000000a.tmp"));
+    folder.put(".yc-000000000000000b.tmp", "kept");
+    std::filesystem::create_hard_link(at(".yc-000000000000000b.tmp"), at("second-name"));
+    folder.makeFolder(".yc-000000000000000c.tmp");
+    folder.put(".yc-000000000000000d.tmp", "kept");
+    const int holder = ::open(at(".yc-000000000000000d.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    folder.put(".yc-000000000000000e.tmp", "stale");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.root()))
+        makeOld(entry.path());
+    auto expected = folder.snapshot();
+    expected.erase(".yc-000000000000000e.tmp");
+
+    ASSERT_TRUE(WriteFileAtomically(at("target").string(), bytesOf("t")));
+    expected["target"] = "t";
+    EXPECT_EQ(folder.snapshot(), expected);
+    ::close(holder);
+}
+
+TEST(AtomicFile, ModeFollowsTheUmaskOrTheReplacedFile)
+{
+    const mode_t saved = ::umask(027);
+    for (TemporaryFile kind : EveryKind) {
+        ScratchFolder folder;
+        folder.put("kept", "old");
+        ASSERT_EQ(::chmod((folder.root() / "kept").c_str(), 0604), 0);
+        for (const char* name : {"new", "kept"}) {
+            AtomicFile file((folder.root() / name).string(), kind);
+            ASSERT_TRUE(file.Write(bytesOf("content")) && file.Commit()) << name;
+        }
+        EXPECT_EQ(modeOf(folder.root() / "new"), 0640u);
+        EXPECT_EQ(modeOf(folder.root() / "kept"), 0604u);
+        EXPECT_EQ(folder.get("kept"), "content");
+        EXPECT_EQ(folder.snapshot().size(), 2u);
+    }
+    ::umask(saved);
+}
+
+TEST(AtomicFile, DroppedUncommittedLeavesTheTargetAsItWas)
+{
+    for (TemporaryFile kind : EveryKind) {
+        ScratchFolder folder;
+        folder.put("out", "old");
+        const auto before = folder.snapshot();
+        {
+            AtomicFile file((folder.root() / "out").string(), kind);
+            ASSERT_TRUE(file.Write(bytesOf("partial")));
+        }
+        EXPECT_EQ(folder.snapshot(), before);
+    }
+}
+
+} // namespace
+} // namespace yc
