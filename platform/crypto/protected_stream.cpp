@@ -1,6 +1,7 @@
 #include "platform/crypto/protected_stream.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_content.h"
 #include "platform/huge_pages.h"
 #include "platform/crypto/parallel.h"
 #include "platform/crypto/secret.h"
@@ -53,6 +54,20 @@ std::uint64_t getLE(const std::uint8_t* in, int bytes)
     for (int i = bytes - 1; i >= 0; --i)
         value = value << 8 | in[i];
     return value;
+}
+
+// Sizes `buffer` for `size` bytes read from a file. Asked only when it can fit:
+// some allocators end the process rather than fail for an impossible size.
+bool AllocateFor(Bytes& buffer, std::uint64_t size)
+{
+    if (!FitsInMemory(size))
+        return false;
+    try {
+        buffer.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 std::uint64_t ChunkCount(std::uint64_t length)
@@ -562,9 +577,7 @@ public:
             ahead_.reset();
             // The length is bounded by the file, not by memory: a block larger than
             // what can be held is a read that failed, never the end of the process.
-            try {
-                out.resize(static_cast<std::size_t>(place.length));
-            } catch (const std::bad_alloc&) {
+            if (!AllocateFor(out, place.length)) {
                 readFailed_ = true;
                 return FailWhole();
             }
@@ -664,11 +677,12 @@ private:
     void ReadAhead(int fd, const ItemPlace& place)
     {
         Ahead ahead{place.item, place.base, {}, {}};
+        if (!AllocateFor(ahead.data, place.length))
+            return;  // read later, as without reading ahead
         try {
-            ahead.data.resize(static_cast<std::size_t>(place.length));
             ahead.tags.reserve(static_cast<std::size_t>(place.Chunks()));
         } catch (const std::bad_alloc&) {
-            return;  // read later, as without reading ahead
+            return;
         }
         AdviseHugePages(ahead.data.data(), ahead.data.size());
         for (std::uint64_t c = 0; c < place.Chunks() && !keyDone_; ++c) {
@@ -758,9 +772,7 @@ private:
         // The length is bounded by the file, not by memory: an item larger than
         // what can be held is a read that failed, never the end of the process.
         Bytes out;
-        try {
-            out.resize(static_cast<std::size_t>(place->length));
-        } catch (const std::bad_alloc&) {
+        if (!AllocateFor(out, place->length)) {
             readFailed_ = true;
             return Fail();
         }
