@@ -104,23 +104,22 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     // A path that is no UTF-8 is refused, never read or written under another name.
     if (!ExactText(in))
         return Outcome::SourceMissing;
-    if (std::unique_ptr<PieceSource> source = OpenPieceSource(in); !source)
+    std::unique_ptr<PieceSource> source = OpenPieceSource(in);
+    if (!source)
         return Outcome::SourceMissing;
-    else if (source->Size() > options.memoryBudget)
-        return EncryptInPieces(crypto, *source, out, password, options);
     const std::optional<Text> target = ExactText(out);
     if (!target)
         return Outcome::EncryptedNotWritten;
-    ReadResult read = ReadResult::Missing;
-    const FileWritten written = WriteProtectedFileReading(crypto, *target, password, [&]() -> std::optional<Bytes> {
+    ReadResult read = ReadResult::Read;
+    const ContentReader readWhole = [&]() -> std::optional<Bytes> {
         Bytes content;
         if ((read = ReadInput(in, content)) != ReadResult::Read)
             return std::nullopt;
-        options.progress(0.25);
         return content;
-    });
-    switch (written) {
-    case FileWritten::Written: options.progress(1.0); return Outcome::Done;
+    };
+    switch (ProtectSource(crypto, std::move(source), readWhole, *target, password, options.memoryBudget,
+                          options.progress)) {
+    case FileWritten::Written: return Outcome::Done;
     case FileWritten::SourceUnreadable:
         return read == ReadResult::Missing ? Outcome::SourceMissing : Outcome::SourceUnreadable;
     case FileWritten::NotWritten: break;

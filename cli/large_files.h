@@ -19,9 +19,6 @@ struct FileOptions {
 // layers below, which on a quiet machine outweighs the page faults of the buffer.
 std::uint64_t DefaultMemoryBudget();
 
-// Files above the memory budget, read and written in pieces.
-Outcome EncryptInPieces(CryptoServices& crypto, PieceSource& source, const std::string& out, const Text& password,
-                        const FileOptions& options);
 // From a stream whose head read Valid; with an output path, decrypts into it in
 // the same single read, otherwise only checks.
 Outcome ReadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,

@@ -9,38 +9,14 @@
 namespace yc {
 namespace {
 
-
-enum class EncryptOutcome { SourceUnreadable, WriteFailed, Written };
-
 // A source within the memory budget is read whole while the output's key is
 // derived; a larger one is read in pieces. Either way the output replaces its
 // target only at the end, so an output naming the source itself loses nothing.
-EncryptOutcome encryptFile(FilePageContext& page, const Text& source, const Text& output, const Text& password)
+FileWritten encryptFile(FilePageContext& page, const Text& source, const Text& output, const Text& password)
 {
-    const std::uint64_t budget = page.data.MemoryBudget();
-    const Progress progress = [&page](double fraction) { page.gui.ReportProgress(fraction); };
-    std::unique_ptr<PieceSource> pieces = page.data.OpenPieceSource(source);
-    if (pieces && pieces->Size() > budget) {
-        switch (WriteProtectedFileInPieces(page.crypto, *pieces, output, password, PieceSizeFor(budget), progress)) {
-        case FileWritten::Written: return EncryptOutcome::Written;
-        case FileWritten::SourceUnreadable: return EncryptOutcome::SourceUnreadable;
-        case FileWritten::NotWritten: break;
-        }
-        return EncryptOutcome::WriteFailed;
-    }
-    pieces.reset();
-    const FileWritten written = WriteProtectedFileReading(page.crypto, output, password, [&] {
-        std::optional<Bytes> content = page.data.ReadWholeFile(source);
-        if (content)
-            progress(0.25);
-        return content;
-    });
-    switch (written) {
-    case FileWritten::Written: progress(1.0); return EncryptOutcome::Written;
-    case FileWritten::SourceUnreadable: return EncryptOutcome::SourceUnreadable;
-    case FileWritten::NotWritten: break;
-    }
-    return EncryptOutcome::WriteFailed;
+    return ProtectSource(page.crypto, page.data.OpenPieceSource(source),
+                         [&] { return page.data.ReadWholeFile(source); }, output, password, page.data.MemoryBudget(),
+                         [&page](double fraction) { page.gui.ReportProgress(fraction); });
 }
 
 } // namespace
@@ -69,16 +45,16 @@ void EncryptChosenFile(FilePageContext& page)
         return;
     const Text output = gui.FileName(file_page::SaveDialog);
 
-    EncryptOutcome outcome = EncryptOutcome::WriteFailed;
+    FileWritten outcome = FileWritten::NotWritten;
     gui.RunBusy([&] { outcome = encryptFile(page, source, output, password); });
     switch (outcome) {
-    case EncryptOutcome::SourceUnreadable:
+    case FileWritten::SourceUnreadable:
         file_page::ShowStatus(gui, file_messages::EncryptSourceUnreadable);
         break;
-    case EncryptOutcome::WriteFailed:
+    case FileWritten::NotWritten:
         file_page::ShowStatus(gui, file_messages::EncryptNotWritten);
         break;
-    case EncryptOutcome::Written:
+    case FileWritten::Written:
         file_page::ShowStatus(gui, file_messages::EncryptDone);
         break;
     }

@@ -43,6 +43,23 @@ std::size_t PieceSizeFor(std::uint64_t budget)
     return static_cast<std::size_t>(share / Smallest * Smallest);
 }
 
+FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const ContentReader& readWhole,
+                          const Text& path, const Text& password, std::uint64_t budget, const Progress& progress)
+{
+    if (pieces && pieces->Size() > budget)
+        return WriteProtectedFileInPieces(crypto, *pieces, path, password, PieceSizeFor(budget), progress);
+    pieces.reset();
+    const FileWritten written = WriteProtectedFileReading(crypto, path, password, [&]() -> std::optional<Bytes> {
+        std::optional<Bytes> content = readWhole();
+        if (content)
+            progress(0.25);
+        return content;
+    });
+    if (written == FileWritten::Written)
+        progress(1.0);
+    return written;
+}
+
 FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,
                                          const Text& password, std::size_t pieceSize, const Progress& progress)
 {

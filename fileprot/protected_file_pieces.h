@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace yc {
 
@@ -18,6 +19,12 @@ std::size_t PieceSizeFor(std::uint64_t budget);
 // unreadable. Unless Written, nothing is put in place.
 FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,
                                 const Text& password, std::size_t pieceSize, const Progress& progress);
+
+// Protects a source whole when it fits `budget`, read by `readWhole` while the
+// key is derived, or else in pieces from `pieces` (which may be null when the
+// source cannot be opened that way). Progress ends at 1 on success.
+FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const ContentReader& readWhole,
+                          const Text& path, const Text& password, std::uint64_t budget, const Progress& progress);
 
 struct PiecesResult {
     ReadOutcome outcome = ReadOutcome::Tampered;

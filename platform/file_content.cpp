@@ -51,6 +51,18 @@ bool FitsInMemory(std::uint64_t size)
     return size <= total;
 }
 
+bool ResizeWithinMemory(Bytes& buffer, std::uint64_t size)
+{
+    if (!FitsInMemory(size))
+        return false;
+    try {
+        buffer.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 bool PrepareContent(Bytes& content, std::uint64_t expected, std::size_t spare)
 {
     return Grow(content, expected, spare);

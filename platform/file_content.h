@@ -10,6 +10,10 @@ namespace yc {
 // or the file system is refused instead of ending the process.
 bool FitsInMemory(std::uint64_t size);
 
+// Resizes `buffer` to `size` bytes when FitsInMemory allows and the allocation
+// succeeds; false otherwise, never ending the process.
+bool ResizeWithinMemory(Bytes& buffer, std::uint64_t size);
+
 // Makes room in an empty `content` for `expected` bytes and `spare` bytes after
 // them (the cipher passes grow the content in place). False when it cannot fit.
 bool PrepareContent(Bytes& content, std::uint64_t expected, std::size_t spare);

@@ -56,20 +56,6 @@ std::uint64_t getLE(const std::uint8_t* in, int bytes)
     return value;
 }
 
-// Sizes `buffer` for `size` bytes read from a file. Asked only when it can fit:
-// some allocators end the process rather than fail for an impossible size.
-bool AllocateFor(Bytes& buffer, std::uint64_t size)
-{
-    if (!FitsInMemory(size))
-        return false;
-    try {
-        buffer.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 std::uint64_t ChunkCount(std::uint64_t length)
 {
     return length == 0 ? 1 : (length + ChunkSize - 1) / ChunkSize;
@@ -577,7 +563,7 @@ public:
             ahead_.reset();
             // The length is bounded by the file, not by memory: a block larger than
             // what can be held is a read that failed, never the end of the process.
-            if (!AllocateFor(out, place.length)) {
+            if (!ResizeWithinMemory(out, place.length)) {
                 readFailed_ = true;
                 return FailWhole();
             }
@@ -677,7 +663,7 @@ private:
     void ReadAhead(int fd, const ItemPlace& place)
     {
         Ahead ahead{place.item, place.base, {}, {}};
-        if (!AllocateFor(ahead.data, place.length))
+        if (!ResizeWithinMemory(ahead.data, place.length))
             return;  // read later, as without reading ahead
         try {
             ahead.tags.reserve(static_cast<std::size_t>(place.Chunks()));
@@ -772,7 +758,7 @@ private:
         // The length is bounded by the file, not by memory: an item larger than
         // what can be held is a read that failed, never the end of the process.
         Bytes out;
-        if (!AllocateFor(out, place->length)) {
+        if (!ResizeWithinMemory(out, place->length)) {
             readFailed_ = true;
             return Fail();
         }
