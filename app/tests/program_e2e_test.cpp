@@ -25,9 +25,13 @@ TEST(Program, TheCloseButtonEndsTheProcess)
     QProcess program;
     program.start(QStringLiteral(YC_PROGRAM_PATH), {});
     ASSERT_TRUE(program.waitForStarted());
-    const auto window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"),
-                                 QStringLiteral("^砚川加密$")});
+    // A search that meets a window going away while it looks (an X error) is
+    // asked again: only the program's window staying away fails the test.
+    std::optional<QString> window;
+    for (int attempt = 0; attempt < 3 && !window; ++attempt)
+        window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"),
+                          QStringLiteral("^砚川加密$")});
     ASSERT_TRUE(window.has_value());
     const QString windowId = window->split('\n').first();
     // With no window manager nothing raises a new window: do it, so the click lands on it.
