@@ -75,8 +75,8 @@ Outcome OutcomeOf(ReadOutcome read)
     return Outcome::Tampered;
 }
 
-// Open and the three checks; with Done, the payload. A payload above the memory
-// budget is read in pieces instead, and with `out` decrypted in the same read.
+// Open and the three checks; with Done, the payload. A payload above
+// HeldWholeUpTo is read in pieces instead, and with `out` decrypted in the same read.
 Outcome Check(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options,
               const std::string* out, Bytes& payload, bool& inPieces)
 {
@@ -84,9 +84,9 @@ Outcome Check(CryptoServices& crypto, const std::string& in, const Text& passwor
     std::unique_ptr<ProtectedStream> stream = path ? OpenProtectedFile(crypto, *path, password) : nullptr;
     if (!stream)
         return Outcome::CannotOpen;
-    stream->ReadAheadWhileKeying(options.memoryBudget);
+    stream->ReadAheadWhileKeying(HeldWholeUpTo(options.memoryBudget));
     const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
-    inPieces = head.outcome == ReadOutcome::Valid && head.length > options.memoryBudget;
+    inPieces = head.outcome == ReadOutcome::Valid && head.length > HeldWholeUpTo(options.memoryBudget);
     if (inPieces)
         return ReadInPieces(crypto, *stream, head, out, password, options);
     VerifyResult result = ReadPayloadInMemory(crypto, std::move(stream), head);

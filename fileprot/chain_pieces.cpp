@@ -34,20 +34,19 @@ std::unique_ptr<ChainInPieces> ChainInPieces::Create(CryptoServices& crypto, con
 // The output of the first `passes` passes is the last pass's tag, then the pass
 // before's tag under the last key stream, and so on, then the content under every
 // key stream. A byte at offset q of one pass's output is at q + 16 in the next.
-bool ChainInPieces::Emit(PieceSource& source, int passes, std::span<std::uint8_t> buffer, const PieceSink& sink,
-                         const Advance& advance)
+bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipeline, const PieceSink& early,
+                         const PieceSink& late, const Advance& advance)
 {
     for (int tagged = passes; tagged >= 1; --tagged) {
         Tag16 head = tags_[tagged - 1];
         for (int pass = tagged; pass < passes; ++pass)
             if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], TagSize * (pass - tagged), head))
                 return false;
-        if (!sink(head))
+        if ((early && !early(head)) || !late(head))
             return false;
     }
     const std::uint64_t size = source.Size();
-    for (std::uint64_t at = 0; at < size;) {
-        const auto piece = buffer.first(static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at)));
+    const auto readAndApply = [&](std::uint64_t at, std::span<std::uint8_t> piece) {
         if (!source.ReadAt(at, piece)) {
             sourceFailed_ = true;
             return false;
@@ -55,18 +54,19 @@ bool ChainInPieces::Emit(PieceSource& source, int passes, std::span<std::uint8_t
         for (int pass = 0; pass < passes; ++pass)
             if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], at + TagSize * pass, piece))
                 return false;
-        if (!sink(piece))
+        if (early && !early(piece))
             return false;
-        at += piece.size();
-        advance(at);
-    }
-    return true;
+        advance(at + piece.size());
+        return true;
+    };
+    return pipeline.Run(size, false, readAndApply,
+                        [&late](std::uint64_t, std::span<std::uint8_t> piece) { return late(piece); });
 }
 
-bool ChainInPieces::LearnTag(PieceSource& source, int pass, std::span<std::uint8_t> buffer, const Advance& advance)
+bool ChainInPieces::LearnTag(PieceSource& source, int pass, PiecePipeline& pipeline, const Advance& advance)
 {
     DataCipherPieces& cipher = *ciphers_[pass];
-    const bool emitted = Emit(source, pass, buffer, [&cipher](std::span<std::uint8_t> piece) {
+    const bool emitted = Emit(source, pass, pipeline, {}, [&cipher](std::span<std::uint8_t> piece) {
         cipher.AddToTag(piece);
         return true;
     }, advance);

@@ -1,4 +1,5 @@
 #pragma once
+#include "fileprot/piece_pipeline.h"
 #include "platform/crypto_services.h"
 #include "platform/file_pieces.h"
 #include "platform/text.h"
@@ -22,13 +23,14 @@ public:
     using Advance = std::function<void(std::uint64_t bytesRead)>;
 
     // Reads the source once, giving the output of the first `passes` passes in
-    // order to `sink` in pieces of at most buffer.size(); the tags of those passes
-    // must be known. False when a read, a pass or the sink fails.
-    bool Emit(PieceSource& source, int passes, std::span<std::uint8_t> buffer, const PieceSink& sink,
-              const Advance& advance);
+    // order, in the pipeline's pieces: `early` (which may be empty) takes each
+    // piece on the reading thread, `late` then on the pipeline's second one. The
+    // tags of those passes must be known. False when a read, a pass or a sink fails.
+    bool Emit(PieceSource& source, int passes, PiecePipeline& pipeline, const PieceSink& early,
+              const PieceSink& late, const Advance& advance);
     // Reads the source once more for the tag of pass `pass` (0, 1, 2); the tags of
     // the passes before it must be known.
-    bool LearnTag(PieceSource& source, int pass, std::span<std::uint8_t> buffer, const Advance& advance);
+    bool LearnTag(PieceSource& source, int pass, PiecePipeline& pipeline, const Advance& advance);
 
     // Decrypting: the payload in order, in pieces of any size (each is decrypted
     // in place). The content reaches `sink` as it is undone; it is sound only when

@@ -29,9 +29,9 @@ const char* verifyFailureMessage(ReadOutcome outcome)
 
 enum class DecryptOutcome { PayloadRejected, WriteFailed, Written };
 
-// A payload within the memory budget is checked in memory and kept there; a
-// larger one is checked in pieces and read again, from the open stream, when it
-// is decrypted.
+// A payload within HeldWholeUpTo is checked in memory and kept there; a larger
+// one is checked in pieces and read again, from the open stream, when it is
+// decrypted.
 struct Checked {
     ReadOutcome outcome = ReadOutcome::NotProtected;
     Bytes payload;
@@ -43,9 +43,9 @@ Checked checkFile(FilePageContext& page, std::unique_ptr<ProtectedStream> stream
                   std::uint64_t budget, const Progress& progress)
 {
     Checked checked;
-    stream->ReadAheadWhileKeying(budget);
+    stream->ReadAheadWhileKeying(HeldWholeUpTo(budget));
     checked.head = ReadPayloadHead(page.crypto, *stream, password);
-    if (checked.head.outcome == ReadOutcome::Valid && checked.head.length > budget) {
+    if (checked.head.outcome == ReadOutcome::Valid && checked.head.length > HeldWholeUpTo(budget)) {
         checked.outcome = ReadPayloadInPieces(page.crypto, *stream, checked.head, password, nullptr,
                                               PieceSizeFor(budget), progress)
                               .outcome;

@@ -2,6 +2,7 @@
 add_library(yc_fileformat STATIC
   ${CMAKE_CURRENT_LIST_DIR}/cipher_chain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/protected_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/piece_pipeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chain_pieces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/protected_file_pieces.cpp
 )
@@ -12,6 +13,7 @@ yc_add_test(NAME fileformat_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/format_vectors_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_pieces_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/piece_pipeline_test.cpp
   LIBS yc_fileformat yc_crypto yc_posix)
 target_compile_definitions(fileformat_tests PRIVATE YC_FORMAT_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 

@@ -1,6 +1,7 @@
 #include "fileprot/protected_file_pieces.h"
 
 #include "fileprot/chain_pieces.h"
+#include "fileprot/piece_pipeline.h"
 
 #include <algorithm>
 
@@ -38,15 +39,22 @@ private:
 
 std::size_t PieceSizeFor(std::uint64_t budget)
 {
-    constexpr std::uint64_t Smallest = 64 * 1024, Largest = 64 * 1024 * 1024;
+    // Past 16 MiB a larger piece only costs fresh pages: both cores are busy by then.
+    constexpr std::uint64_t Smallest = 64 * 1024, Largest = 16 * 1024 * 1024;
     const std::uint64_t share = std::clamp<std::uint64_t>(budget / 8, Smallest, Largest);
     return static_cast<std::size_t>(share / Smallest * Smallest);
+}
+
+std::uint64_t HeldWholeUpTo(std::uint64_t budget)
+{
+    constexpr std::uint64_t Largest = 512 * 1024 * 1024;
+    return std::min(budget, Largest);
 }
 
 FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const ContentReader& readWhole,
                           const Text& path, const Text& password, std::uint64_t budget, const Progress& progress)
 {
-    if (pieces && pieces->Size() > budget)
+    if (pieces && pieces->Size() > HeldWholeUpTo(budget))
         return WriteProtectedFileInPieces(crypto, *pieces, path, password, PieceSizeFor(budget), progress);
     pieces.reset();
     const FileWritten written = WriteProtectedFileReading(crypto, path, password, [&]() -> std::optional<Bytes> {
@@ -73,23 +81,29 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
     // it only at the payload.
     stream->WriteInt32(FileMagic);
     stream->WriteText(crypto.DataDigest(toBytes(password)));
-    Bytes buffer(pieceSize);
+    PiecePipeline pipeline(pieceSize);
     PassProgress passes(progress, std::max<std::uint64_t>(source.Size(), 1));
     // A stream never closed puts nothing in place.
     const auto failed = [&chain] {
         return chain->SourceFailed() ? FileWritten::SourceUnreadable : FileWritten::NotWritten;
     };
     for (int pass = 0; pass < ChainInPieces::Passes; ++pass)
-        if (!chain->LearnTag(source, pass, buffer, passes.Pass(pass)))
+        if (!chain->LearnTag(source, pass, pipeline, passes.Pass(pass)))
             return failed();
 
     stream->ReserveText(DigestSize);
     stream->BeginBlock(source.Size() + ChainGrowth);
-    const bool emitted = chain->Emit(source, ChainInPieces::Passes, buffer, [&](std::span<std::uint8_t> piece) {
-        digest->Add(piece);
-        stream->WritePiece(piece);
-        return true;
-    }, passes.Pass(ChainInPieces::Passes));
+    const bool emitted = chain->Emit(
+        source, ChainInPieces::Passes, pipeline,
+        [&digest](std::span<std::uint8_t> piece) {
+            digest->Add(piece);
+            return true;
+        },
+        [&stream](std::span<std::uint8_t> piece) {
+            stream->WritePiece(piece);
+            return true;
+        },
+        passes.Pass(ChainInPieces::Passes));
     if (!emitted)
         return failed();
     if (source.ChangedSinceOpen())
@@ -110,21 +124,31 @@ PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream
     std::unique_ptr<ChainInPieces> chain = output ? ChainInPieces::Create(crypto, password) : nullptr;
     if (!digest || (output && !chain))
         return {};
-    Bytes buffer(static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, head.length)));
-    bool written = true;
+    PiecePipeline pipeline(static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, head.length)));
+    bool opened = true, written = true;
     const auto write = [&](std::span<std::uint8_t> content) { return written = output->Write(content); };
-    std::uint64_t done = 0;
-    do {
-        const auto piece =
-            std::span<std::uint8_t>(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), head.length - done)));
-        if (!stream.ReadPiece(piece))
+    // Opening the stream's chunks and the digest, then undoing the chain and
+    // writing, each take about half the work; checking alone splits the digest off.
+    const auto open = [&](std::uint64_t at, std::span<std::uint8_t> piece) {
+        if (!(opened = stream.ReadPiece(piece)))
+            return false;
+        if (chain)
+            digest->Add(piece);
+        progress(static_cast<double>(at + piece.size()) / static_cast<double>(std::max<std::uint64_t>(head.length, 1)));
+        return true;
+    };
+    const auto undo = [&](std::uint64_t, std::span<std::uint8_t> piece) {
+        if (!chain) {
+            digest->Add(piece);
+            return true;
+        }
+        return chain->Undo(piece, write);
+    };
+    if (!pipeline.Run(head.length, true, open, undo)) {
+        if (!opened)
             return {stream.ReadFailed() ? ReadOutcome::Unreadable : ReadOutcome::Tampered};
-        digest->Add(piece);
-        if (chain && !chain->Undo(piece, write))
-            return {written ? ReadOutcome::Tampered : ReadOutcome::Valid};
-        done += piece.size();
-        progress(static_cast<double>(done) / static_cast<double>(std::max<std::uint64_t>(head.length, 1)));
-    } while (done < head.length);
+        return {written ? ReadOutcome::Tampered : ReadOutcome::Valid};
+    }
     if (digest->Finish() != head.storedDigest || (chain && !chain->Verified()))
         return {ReadOutcome::Tampered};
     progress(1.0);

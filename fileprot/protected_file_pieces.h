@@ -14,13 +14,19 @@ using Progress = std::function<void(double)>;
 // The piece size that keeps a file's work within `budget` bytes of memory.
 std::size_t PieceSizeFor(std::uint64_t budget);
 
+// The largest file held whole in memory; a larger one is worked in pieces even
+// within the budget. A fresh page costs the kernel more to hand out than a
+// second read from the page cache costs, so past a few hundred MiB reading the
+// file again is faster than holding it, and much steadier (see bench/).
+std::uint64_t HeldWholeUpTo(std::uint64_t budget);
+
 // WriteProtectedFile for a source too large to hold: the same file, made from
 // four reads of the source. A source that changed while it was read counts as
 // unreadable. Unless Written, nothing is put in place.
 FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,
                                 const Text& password, std::size_t pieceSize, const Progress& progress);
 
-// Protects a source whole when it fits `budget`, read by `readWhole` while the
+// Protects a source whole when it is within HeldWholeUpTo(budget), read by `readWhole` while the
 // key is derived, or else in pieces from `pieces` (which may be null when the
 // source cannot be opened that way). Progress ends at 1 on success.
 FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const ContentReader& readWhole,

@@ -186,10 +186,12 @@ TEST(ProtectedFilePiecesChain, RefusesAPayloadOfAnotherChain)
 TEST(PieceSize, FollowsTheBudgetWithinBounds)
 {
     EXPECT_EQ(PieceSizeFor(1), 64u * 1024);
-    EXPECT_EQ(PieceSizeFor(std::uint64_t{512} << 20), std::size_t{64} << 20);
-    EXPECT_EQ(PieceSizeFor(std::uint64_t{100} << 30), std::size_t{64} << 20);
+    EXPECT_EQ(PieceSizeFor(std::uint64_t{64} << 20), std::size_t{8} << 20);
+    EXPECT_EQ(PieceSizeFor(std::uint64_t{512} << 20), std::size_t{16} << 20);
+    EXPECT_EQ(PieceSizeFor(std::uint64_t{100} << 30), std::size_t{16} << 20);
     EXPECT_EQ(PieceSizeFor(std::uint64_t{8} << 20), std::size_t{1} << 20);
 }
+
 
 } // namespace
 } // namespace yc
