@@ -1,5 +1,7 @@
 #include "platform/crypto/primitives.h"
 
+#include "platform/crypto/vaes_ctr.h"
+
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/hmac.h>
@@ -151,10 +153,18 @@ Block16 AddToCounter(Block16 counter, std::uint64_t blocks)
     return counter;
 }
 
-Aes256Ctr::Aes256Ctr(const std::uint8_t* key) : ctx_(EVP_CIPHER_CTX_new())
+Aes256Ctr::Aes256Ctr(const std::uint8_t* key)
 {
+    if (VaesCtr::Available()) {
+        wide_ = std::make_unique<VaesCtr>(key);
+        keyed_ = true;
+        return;
+    }
+    ctx_.reset(EVP_CIPHER_CTX_new());
     keyed_ = ctx_ && EVP_EncryptInit_ex(ctx_.get(), EVP_aes_256_ctr(), nullptr, key, nullptr) == 1;
 }
+
+Aes256Ctr::~Aes256Ctr() = default;
 
 bool Aes256Ctr::Apply(const Block16& counter, std::uint64_t blockIndex, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t size)
@@ -162,6 +172,10 @@ bool Aes256Ctr::Apply(const Block16& counter, std::uint64_t blockIndex, const st
     if (!keyed_)
         return false;
     Block16 start = AddToCounter(counter, blockIndex);
+    if (wide_) {
+        wide_->Apply(start, in, out, size);
+        return true;
+    }
     if (EVP_EncryptInit_ex(ctx_.get(), nullptr, nullptr, nullptr, start.data()) != 1)
         return false;
     int length = 0;

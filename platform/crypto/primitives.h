@@ -72,17 +72,21 @@ private:
 // The counter block `counter` advanced by `blocks` as one 128-bit big-endian integer.
 Block16 AddToCounter(Block16 counter, std::uint64_t blocks);
 
+class VaesCtr;
+
 // AES-256-CTR keyed once, applied at any block offset of one key stream, so
 // separate threads can each take a part.
 class Aes256Ctr {
 public:
     explicit Aes256Ctr(const std::uint8_t* key);
+    ~Aes256Ctr();
     // XORs `size` bytes from `in` into `out` (the same buffer or a disjoint one)
     // with the key stream that starts at block `blockIndex` of `counter`.
     bool Apply(const Block16& counter, std::uint64_t blockIndex, const std::uint8_t* in, std::uint8_t* out,
                std::size_t size);
 
 private:
+    std::unique_ptr<VaesCtr> wide_;  // where the CPU has the wide AES instructions
     CipherContext ctx_;
     bool keyed_ = false;
 };
