@@ -1,6 +1,7 @@
 #include "platform/crypto/primitives.h"
 
 #include "platform/crypto/vaes_ctr.h"
+#include "platform/crypto/wide_ghash.h"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
@@ -9,6 +10,7 @@
 #include <openssl/params.h>
 
 #include <algorithm>
+#include <cstring>
 #include <climits>
 
 namespace yc::crypto {
@@ -93,14 +95,59 @@ Block16 Gmac(const std::uint8_t* key, ByteView data)
     return gmac.Finish();
 }
 
-GmacStream::GmacStream(const std::uint8_t* key) : ctx_(EVP_CIPHER_CTX_new())
+struct GmacStream::Wide {
+    explicit Wide(const std::uint8_t* key)
+        : hash(Aes256EncryptBlock(key, Block16{})), mask(Aes256EncryptBlock(key, Block16{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}))
+    {
+    }
+    ~Wide()
+    {
+        OPENSSL_cleanse(mask.data(), mask.size());
+        OPENSSL_cleanse(partial.data(), partial.size());
+    }
+
+    WideGhash hash;
+    Block16 mask;  // E(K, J0) for the all-zero 96-bit IV
+    Block16 partial{};
+    std::size_t held = 0;
+    std::uint64_t length = 0;
+};
+
+GmacStream::GmacStream(const std::uint8_t* key)
 {
+    if (WideGhash::Available()) {
+        wide_ = std::make_unique<Wide>(key);
+        keyed_ = true;
+        return;
+    }
+    ctx_.reset(EVP_CIPHER_CTX_new());
     const std::uint8_t zeroIv[GcmNonceSize] = {};
     keyed_ = ctx_ && EVP_EncryptInit_ex(ctx_.get(), EVP_aes_256_gcm(), nullptr, key, zeroIv) == 1;
 }
 
+GmacStream::~GmacStream() = default;
+
 void GmacStream::Add(ByteView piece)
 {
+    if (wide_ && keyed_) {
+        Wide& w = *wide_;
+        w.length += piece.size();
+        if (w.held > 0) {
+            const std::size_t take = std::min(piece.size(), TagSize - w.held);
+            std::memcpy(w.partial.data() + w.held, piece.data(), take);
+            w.held += take;
+            piece = piece.subspan(take);
+            if (w.held < TagSize)
+                return;
+            w.hash.Absorb(w.partial.data(), 1);
+            w.held = 0;
+        }
+        const std::size_t whole = piece.size() / TagSize;
+        w.hash.Absorb(piece.data(), whole);
+        w.held = piece.size() - whole * TagSize;
+        std::memcpy(w.partial.data(), piece.data() + whole * TagSize, w.held);
+        return;
+    }
     // All of it is associated data: GHASH takes it in pieces of any size.
     int length = 0;
     for (std::size_t at = 0; keyed_ && at < piece.size();) {
@@ -116,9 +163,25 @@ Block16 GmacStream::Finish()
     int length = 0;
     if (!keyed_)
         return tag;
+    keyed_ = false;
+    if (wide_) {
+        Wide& w = *wide_;
+        if (w.held > 0) {
+            std::fill(w.partial.begin() + static_cast<std::ptrdiff_t>(w.held), w.partial.end(), 0);
+            w.hash.Absorb(w.partial.data(), 1);
+        }
+        // The lengths block: the associated data's length in bits, then none of text.
+        Block16 lengths{};
+        for (int i = 0; i < 8; ++i)
+            lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((w.length * 8) >> (56 - 8 * i));
+        w.hash.Absorb(lengths.data(), 1);
+        const Block16 hash = w.hash.Value();
+        for (std::size_t i = 0; i < TagSize; ++i)
+            tag[i] = hash[i] ^ w.mask[i];
+        return tag;
+    }
     EVP_EncryptFinal_ex(ctx_.get(), nullptr, &length);
     EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data());
-    keyed_ = false;
     return tag;
 }
 

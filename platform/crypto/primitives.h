@@ -43,14 +43,21 @@ Block16 Aes256EncryptBlock(const std::uint8_t* key, const Block16& block);
 // GMAC with an all-zero 96-bit IV over `data` (GHASH's length block binds the length).
 Block16 Gmac(const std::uint8_t* key, ByteView data);
 
+class WideGhash;
+
 // Gmac over data given in pieces of any size, in order.
 class GmacStream {
 public:
     explicit GmacStream(const std::uint8_t* key);
+    ~GmacStream();
     void Add(ByteView piece);
     Block16 Finish();
 
 private:
+    // Where the CPU has the wide carry-less multiply: the hash, the cipher of the
+    // first counter block, a partial block and the length so far.
+    struct Wide;
+    std::unique_ptr<Wide> wide_;
     CipherContext ctx_;
     bool keyed_ = false;
 };
