@@ -252,16 +252,88 @@ bool Aes256Ctr::Apply(const Block16& counter, std::uint64_t blockIndex, const st
     return true;
 }
 
-Aes256Gcm::Aes256Gcm(const std::uint8_t* key) : ctx_(EVP_CIPHER_CTX_new())
+// GCM from the wide counter mode and GHASH. Its counter steps only the last 32
+// bits, which the full-width counter matches: from 2, MaxPiece bytes never reach
+// the 32-bit edge.
+struct Aes256Gcm::Wide {
+    explicit Wide(const std::uint8_t* key) : ctr(key)
+    {
+        const Block16 zero{};
+        ctr.Apply(zero, zero.data(), hashKey.data(), TagSize);
+    }
+    ~Wide() { OPENSSL_cleanse(hashKey.data(), hashKey.size()); }
+
+    static Block16 FirstCounter(const std::uint8_t* nonce)
+    {
+        Block16 j0{};
+        std::memcpy(j0.data(), nonce, GcmNonceSize);
+        j0[15] = 1;
+        return j0;
+    }
+
+    static void AbsorbPadded(WideGhash& ghash, const std::uint8_t* data, std::size_t size)
+    {
+        const std::size_t whole = size / TagSize;
+        ghash.Absorb(data, whole);
+        if (size % TagSize != 0) {
+            Block16 last{};
+            std::memcpy(last.data(), data + whole * TagSize, size % TagSize);
+            ghash.Absorb(last.data(), 1);
+        }
+    }
+
+    // GHASH of the associated data and the ciphertext, masked with the cipher
+    // of the first counter block.
+    Block16 Tag(const Block16& j0, ByteView aad, const std::uint8_t* text, std::size_t size) const
+    {
+        WideGhash ghash(hashKey);
+        AbsorbPadded(ghash, aad.data(), aad.size());
+        AbsorbPadded(ghash, text, size);
+        Block16 lengths{};
+        for (int i = 0; i < 8; ++i) {
+            lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((std::uint64_t{aad.size()} * 8) >> (56 - 8 * i));
+            lengths[static_cast<std::size_t>(8 + i)] = static_cast<std::uint8_t>((std::uint64_t{size} * 8) >> (56 - 8 * i));
+        }
+        ghash.Absorb(lengths.data(), 1);
+        Block16 tag = ghash.Value();
+        const Block16 zero{};
+        Block16 mask;
+        ctr.Apply(j0, zero.data(), mask.data(), TagSize);
+        for (std::size_t i = 0; i < TagSize; ++i)
+            tag[i] ^= mask[i];
+        OPENSSL_cleanse(mask.data(), mask.size());
+        return tag;
+    }
+
+    VaesCtr ctr;
+    Block16 hashKey{};
+};
+
+Aes256Gcm::Aes256Gcm(const std::uint8_t* key)
 {
+    if (VaesCtr::Available() && WideGhash::Available()) {
+        wide_ = std::make_unique<Wide>(key);
+        keyed_ = true;
+        return;
+    }
+    ctx_.reset(EVP_CIPHER_CTX_new());
     keyed_ = ctx_ && EVP_CipherInit_ex(ctx_.get(), EVP_aes_256_gcm(), nullptr, key, nullptr, 1) == 1;
 }
+
+Aes256Gcm::~Aes256Gcm() = default;
 
 bool Aes256Gcm::Seal(const std::uint8_t* nonce, ByteView aad, std::uint8_t* data, std::size_t size,
                      std::uint8_t* tag)
 {
+    if (keyed_ && wide_ && size <= MaxPiece) {
+        const Block16 j0 = Wide::FirstCounter(nonce);
+        wide_->ctr.Apply(AddToCounter(j0, 1), data, data, size);
+        const Block16 sealed = wide_->Tag(j0, aad, data, size);
+        std::memcpy(tag, sealed.data(), TagSize);
+        return true;
+    }
     int length = 0;
-    if (!keyed_ || size > MaxPiece || EVP_CipherInit_ex(ctx_.get(), nullptr, nullptr, nullptr, nonce, 1) != 1)
+    if (!keyed_ || wide_ || size > MaxPiece || EVP_CipherInit_ex(ctx_.get(), nullptr, nullptr, nullptr, nonce, 1) != 1)
         return false;
     if (!aad.empty() && EVP_CipherUpdate(ctx_.get(), nullptr, &length, aad.data(), static_cast<int>(aad.size())) != 1)
         return false;
@@ -274,8 +346,17 @@ bool Aes256Gcm::Seal(const std::uint8_t* nonce, ByteView aad, std::uint8_t* data
 bool Aes256Gcm::Open(const std::uint8_t* nonce, ByteView aad, std::uint8_t* data, std::size_t size,
                      const std::uint8_t* tag)
 {
+    if (keyed_ && wide_ && size <= MaxPiece) {
+        // Checked before anything is decrypted, so a refused chunk stays ciphertext.
+        const Block16 j0 = Wide::FirstCounter(nonce);
+        const Block16 expected = wide_->Tag(j0, aad, data, size);
+        if (CRYPTO_memcmp(expected.data(), tag, TagSize) != 0)
+            return false;
+        wide_->ctr.Apply(AddToCounter(j0, 1), data, data, size);
+        return true;
+    }
     int length = 0;
-    if (!keyed_ || size > MaxPiece || EVP_CipherInit_ex(ctx_.get(), nullptr, nullptr, nullptr, nonce, 0) != 1)
+    if (!keyed_ || wide_ || size > MaxPiece || EVP_CipherInit_ex(ctx_.get(), nullptr, nullptr, nullptr, nonce, 0) != 1)
         return false;
     if (!aad.empty() && EVP_CipherUpdate(ctx_.get(), nullptr, &length, aad.data(), static_cast<int>(aad.size())) != 1)
         return false;

@@ -102,11 +102,15 @@ private:
 class Aes256Gcm {
 public:
     explicit Aes256Gcm(const std::uint8_t* key);
+    ~Aes256Gcm();
     bool Seal(const std::uint8_t* nonce, ByteView aad, std::uint8_t* data, std::size_t size, std::uint8_t* tag);
     // False when the tag does not match; `data` then holds no usable plaintext.
     bool Open(const std::uint8_t* nonce, ByteView aad, std::uint8_t* data, std::size_t size, const std::uint8_t* tag);
 
 private:
+    // Where the CPU has the wide AES and carry-less multiply instructions.
+    struct Wide;
+    std::unique_ptr<Wide> wide_;
     CipherContext ctx_;
     bool keyed_ = false;
 };

@@ -57,5 +57,72 @@ TEST(WideGhash, GmacGivesOpenSslsTagWholeAndInPieces)
     }
 }
 
+struct Sealed {
+    Bytes text;
+    Block16 tag{};
+};
+
+Sealed OpenSslSeal(const Bytes& key, const Bytes& nonce, const Bytes& aad, const Bytes& plain)
+{
+    Sealed out{Bytes(plain.size()), {}};
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int length = 0;
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()), 1);
+    if (!aad.empty()) {
+        EXPECT_EQ(EVP_EncryptUpdate(ctx, nullptr, &length, aad.data(), static_cast<int>(aad.size())), 1);
+    }
+    if (!plain.empty()) {
+        EXPECT_EQ(EVP_EncryptUpdate(ctx, out.text.data(), &length, plain.data(), static_cast<int>(plain.size())), 1);
+    }
+    EXPECT_EQ(EVP_EncryptFinal_ex(ctx, nullptr, &length), 1);
+    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.tag.data()), 1);
+    EVP_CIPHER_CTX_free(ctx);
+    return out;
+}
+
+// Seal gives OpenSSL's ciphertext and tag; Open takes them back, and refuses a
+// changed tag, text or associated data.
+TEST(Aes256Gcm, SealsAndOpensAsOpenSslDoes)
+{
+    std::mt19937 gen(13);
+    const auto random = [&gen](std::size_t size) {
+        Bytes bytes(size);
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(gen());
+        return bytes;
+    };
+    const Bytes key = random(32), nonce = random(GcmNonceSize);
+    Aes256Gcm gcm(key.data());
+    for (std::size_t aadSize : {0, 5, 16, 45})
+        for (std::size_t size : {0, 1, 15, 16, 17, 255, 256, 257, (1 << 20) + 3}) {
+            const Bytes aad = random(aadSize), plain = random(size);
+            const Sealed expected = OpenSslSeal(key, nonce, aad, plain);
+            Bytes text = plain;
+            Block16 tag{};
+            ASSERT_TRUE(gcm.Seal(nonce.data(), aad, text.data(), text.size(), tag.data()));
+            EXPECT_EQ(Hex(text), Hex(expected.text)) << aadSize << " " << size;
+            EXPECT_EQ(Hex(tag), Hex(expected.tag)) << aadSize << " " << size;
+
+            Bytes opened = expected.text;
+            ASSERT_TRUE(gcm.Open(nonce.data(), aad, opened.data(), opened.size(), expected.tag.data()));
+            EXPECT_EQ(Hex(opened), Hex(plain)) << aadSize << " " << size;
+
+            Block16 badTag = expected.tag;
+            badTag[3] ^= 1;
+            Bytes refused = expected.text;
+            EXPECT_FALSE(gcm.Open(nonce.data(), aad, refused.data(), refused.size(), badTag.data()));
+            if (size > 0) {
+                refused[size / 2] ^= 0x80;
+                EXPECT_FALSE(gcm.Open(nonce.data(), aad, refused.data(), refused.size(), expected.tag.data()));
+            }
+            if (aadSize > 0) {
+                Bytes otherAad = aad;
+                otherAad[0] ^= 1;
+                Bytes text2 = expected.text;
+                EXPECT_FALSE(gcm.Open(nonce.data(), otherAad, text2.data(), text2.size(), expected.tag.data()));
+            }
+        }
+}
+
 } // namespace
 } // namespace yc::crypto
