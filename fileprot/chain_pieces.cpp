@@ -47,15 +47,21 @@ bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipelin
     }
     const std::uint64_t size = source.Size();
     const auto readAndApply = [&](std::uint64_t at, std::span<std::uint8_t> piece) {
-        if (!source.ReadAt(at, piece)) {
-            sourceFailed_ = true;
-            return false;
-        }
-        for (int pass = 0; pass < passes; ++pass)
-            if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], at + TagSize * pass, piece))
+        // A part at a time, so the key streams and `early` find it still in the
+        // core's cache.
+        constexpr std::size_t Part = 256 * 1024;
+        for (std::size_t done = 0; done < piece.size(); done += Part) {
+            const auto part = piece.subspan(done, std::min(Part, piece.size() - done));
+            if (!source.ReadAt(at + done, part)) {
+                sourceFailed_ = true;
                 return false;
-        if (early && !early(piece))
-            return false;
+            }
+            for (int pass = 0; pass < passes; ++pass)
+                if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], at + done + TagSize * pass, part))
+                    return false;
+            if (early && !early(part))
+                return false;
+        }
         advance(at + piece.size());
         return true;
     };

@@ -23,9 +23,9 @@ public:
     using Advance = std::function<void(std::uint64_t bytesRead)>;
 
     // Reads the source once, giving the output of the first `passes` passes in
-    // order, in the pipeline's pieces: `early` (which may be empty) takes each
-    // piece on the reading thread, `late` then on the pipeline's second one. The
-    // tags of those passes must be known. False when a read, a pass or a sink fails.
+    // order: `early` (which may be empty) takes it on the reading thread, in
+    // parts of a piece, and `late` then takes each of the pipeline's pieces on its
+    // second thread. The tags of those passes must be known. False when a read, a pass or a sink fails.
     bool Emit(PieceSource& source, int passes, PiecePipeline& pipeline, const PieceSink& early,
               const PieceSink& late, const Advance& advance);
     // Reads the source once more for the tag of pass `pass` (0, 1, 2); the tags of
