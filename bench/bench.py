@@ -8,8 +8,8 @@ peak memory (max RSS) of each, and the ratios to age.
 Key derivation, per tool, at each tool's own default cost:
   yanchuan-file  scrypt N=2^18 r=8 p=1 (the program's setting), once per run;
                  also run at the lowest cost (2^1,1,1) to show the rest alone,
-                 and in pieces (--memory-limit 64M; by default a file within
-                 half the memory available is held whole)
+                 and in pieces (--memory-limit 64M; by default a file is held
+                 whole up to 512 MiB, within half the memory available)
   age -p         scrypt N=2^18 r=8 p=1, passphrase typed on a pseudo-terminal
   gpg            iterated and salted S2K, SHA-256 (gpg's default count)
   7z -p          2^19 rounds of SHA-256
@@ -17,7 +17,8 @@ Key derivation, per tool, at each tool's own default cost:
 Compression is switched off where a tool has it (gpg --compress-algo none,
 7z -mx=0): random data does not compress, and the comparison is of the ciphers.
 The timings include reading the input and writing the output (to the same file
-system) for every tool alike.
+system) for every tool alike. Each round, and the spread's five runs, start once
+the disk has written back what earlier runs left dirty.
 
 Parts (--parts, comma separated; default all), each a table in one markdown
 report (--report, default bench/results-latest.md):
@@ -27,7 +28,7 @@ report (--report, default bench/results-latest.md):
           `sync` of its output, and against age -p alone
   spread  five single encrypts of the same file, slowest / fastest
   stream  a large file (--stream-size, 3G) with --memory-limit 512M: time and
-          peak memory both ways, against the in-memory path and age
+          peak memory both ways, against the default budget and age
   plot    time against file size (--plot-sizes) for every tool, drawn with
           matplotlib into --plot (default bench/time-vs-size.svg)
   startup bench/startup, when present: launch to a visible window
@@ -179,6 +180,21 @@ def workspace(base, size):
     return work, pwfile
 
 
+def settle(limit_mib=32, timeout=120):
+    """Waits until the disk has taken what earlier runs left to write (dirty and
+    under write-back below `limit_mib`), so no run pays for an earlier one's
+    write-back: what "a quiet machine" means here."""
+    os.sync()
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with open("/proc/meminfo") as f:
+            info = {line.split(":")[0]: int(line.split()[1]) for line in f}
+        if (info.get("Dirty", 0) + info.get("Writeback", 0)) / 1024 < limit_mib:
+            break
+        time.sleep(0.5)
+    time.sleep(1)
+
+
 def synced(run, path):
     """run() followed by `sync` of the file it wrote: the same durability as ours."""
     def timed():
@@ -194,6 +210,7 @@ def interleaved(table, names, rounds, work, check_src=None):
     results = {name: {"encrypt": [], "decrypt": []} for name in names}
     src, dec = os.path.join(work, "input.bin"), os.path.join(work, "output.dec")
     for round_no in range(rounds):
+        settle()
         # Interleaved: every tool once per round, so a slow moment hits all alike.
         for name in names:
             encrypt, decrypt = table[name]
@@ -268,6 +285,7 @@ def part_spread(yc, args, size):
     try:
         src, enc = os.path.join(work, "input.bin"), os.path.join(work, "output.enc")
         times = []
+        settle()
         for _ in range(5):
             clean(work)
             times.append(run_plain([yc, "encrypt", "--password-file", pw, src, enc])[0])
