@@ -1,5 +1,7 @@
 #include "platform/crypto/vaes_ctr.h"
 
+#include "platform/crypto/wide_instructions.h"
+
 #include <openssl/crypto.h>
 
 #include <immintrin.h>
@@ -142,10 +144,7 @@ std::uint64_t BigEndian64(const std::uint8_t* bytes)
 
 bool VaesCtr::Available()
 {
-    static const bool available = __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1") &&
-                                  __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("vaes");
-    return available;
+    return DetectedWideInstructions().aes;
 }
 
 VaesCtr::VaesCtr(const std::uint8_t* key)

@@ -1,9 +1,13 @@
 #include "platform/crypto/wide_ghash.h"
 
+#include "platform/crypto/wide_instructions.h"
+
 #include <openssl/crypto.h>
 
 // GCC 12's lane shuffles start from an undefined register it then warns about.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 #include <cstring>
@@ -128,10 +132,7 @@ YC_CLMUL_TARGET void StoreValue(const std::uint8_t* valueBytes, std::uint8_t* ou
 
 bool WideGhash::Available()
 {
-    static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3") &&
-                                  __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("avx512f") &&
-                                  __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("vpclmulqdq");
-    return available;
+    return DetectedWideInstructions().clmul;
 }
 
 WideGhash::WideGhash(const Block16& hashKey)
