@@ -130,6 +130,8 @@ GmacStream::~GmacStream() = default;
 void GmacStream::Add(ByteView piece)
 {
     if (wide_ && keyed_) {
+        if (piece.empty())
+            return;
         Wide& w = *wide_;
         w.length += piece.size();
         if (w.held > 0) {
