@@ -105,10 +105,16 @@ std::size_t ContentSize(FuzzedDataProvider& input)
 const File& ValidFile(std::size_t size, yc::CryptoServices& crypto)
 {
     static std::map<std::size_t, File> written;
-    static const std::string folder = [] {
+    // Empty between writes; gone when the fuzzer exits.
+    struct Scratch {
+        std::string path;
+        ~Scratch() { ::rmdir(path.c_str()); }
+    };
+    static const Scratch scratch{[] {
         std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/yc-fuzz-XXXXXX");
-        return mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
-    }();
+        return mkdtemp(pattern.data()) ? pattern : std::string{};
+    }()};
+    const std::string folder = scratch.path.empty() ? std::string("/tmp") : scratch.path;
     auto found = written.find(size);
     if (found != written.end())
         return found->second;
