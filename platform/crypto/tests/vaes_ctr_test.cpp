@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 namespace yc::crypto {
 namespace {
 
 using testing_support::Hex;
+using testing_support::PatternBytes;
 
 Bytes OpenSslCtr(const Bytes& key, const Block16& start, const Bytes& in)
 {
@@ -29,10 +29,7 @@ TEST(VaesCtr, GivesOpenSslsKeyStream)
 {
     if (!VaesCtr::Available())
         GTEST_SKIP() << "no 512-bit AES instructions on this CPU";
-    std::mt19937 gen(7);
-    Bytes key(32);
-    for (auto& b : key)
-        b = static_cast<std::uint8_t>(gen());
+    const Bytes key = PatternBytes(32, 7);
     const VaesCtr ctr(key.data());
     const std::uint64_t lows[] = {0, 5, ~std::uint64_t{0} - 40, ~std::uint64_t{0} - 17, ~std::uint64_t{0} - 2,
                                   ~std::uint64_t{0}};
@@ -45,9 +42,7 @@ TEST(VaesCtr, GivesOpenSslsKeyStream)
                     start[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(high >> (56 - 8 * i));
                     start[static_cast<std::size_t>(8 + i)] = static_cast<std::uint8_t>(low >> (56 - 8 * i));
                 }
-                Bytes in(size);
-                for (auto& b : in)
-                    b = static_cast<std::uint8_t>(gen());
+                Bytes in = PatternBytes(size, static_cast<std::uint32_t>(size + low));
                 const Bytes expected = OpenSslCtr(key, start, in);
                 Bytes out(size);
                 ctr.Apply(start, in.data(), out.data(), size);

@@ -12,6 +12,7 @@ namespace yc::crypto {
 namespace {
 
 using testing_support::Hex;
+using testing_support::PatternBytes;
 
 // GMAC as OpenSSL's GCM makes it: all associated data, zero 96-bit IV.
 Block16 OpenSslGmac(const Bytes& key, const Bytes& data)
@@ -37,13 +38,9 @@ TEST(WideGhash, GmacGivesOpenSslsTagWholeAndInPieces)
     if (!WideGhash::Available())
         GTEST_SKIP() << "no 512-bit carry-less multiply on this CPU";
     std::mt19937 gen(11);
-    Bytes key(32);
-    for (auto& b : key)
-        b = static_cast<std::uint8_t>(gen());
+    const Bytes key = PatternBytes(32, 11);
     for (std::size_t size : {0, 1, 15, 16, 17, 255, 256, 257, 272, 511, 4096 + 7, (1 << 20) + 33}) {
-        Bytes data(size);
-        for (auto& b : data)
-            b = static_cast<std::uint8_t>(gen());
+        const Bytes data = PatternBytes(size, static_cast<std::uint32_t>(size));
         const std::string expected = Hex(OpenSslGmac(key, data));
         EXPECT_EQ(Hex(Gmac(key.data(), data)), expected) << "whole, size " << size;
 
@@ -84,13 +81,8 @@ Sealed OpenSslSeal(const Bytes& key, const Bytes& nonce, const Bytes& aad, const
 // changed tag, text or associated data.
 TEST(Aes256Gcm, SealsAndOpensAsOpenSslDoes)
 {
-    std::mt19937 gen(13);
-    const auto random = [&gen](std::size_t size) {
-        Bytes bytes(size);
-        for (auto& b : bytes)
-            b = static_cast<std::uint8_t>(gen());
-        return bytes;
-    };
+    std::uint32_t seed = 13;
+    const auto random = [&seed](std::size_t size) { return PatternBytes(size, ++seed); };
     const Bytes key = random(32), nonce = random(GcmNonceSize);
     Aes256Gcm gcm(key.data());
     for (std::size_t aadSize : {0, 5, 16, 45})
