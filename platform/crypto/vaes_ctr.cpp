@@ -144,7 +144,7 @@ std::uint64_t BigEndian64(const std::uint8_t* bytes)
 
 bool VaesCtr::Available()
 {
-    return DetectedWideInstructions().aes;
+    return UsableWideInstructions().aes;
 }
 
 VaesCtr::VaesCtr(const std::uint8_t* key)

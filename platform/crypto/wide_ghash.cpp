@@ -132,7 +132,7 @@ YC_CLMUL_TARGET void StoreValue(const std::uint8_t* valueBytes, std::uint8_t* ou
 
 bool WideGhash::Available()
 {
-    return DetectedWideInstructions().clmul;
+    return UsableWideInstructions().clmul;
 }
 
 WideGhash::WideGhash(const Block16& hashKey)

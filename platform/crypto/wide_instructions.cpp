@@ -2,6 +2,7 @@
 
 #include <cpuid.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace yc::crypto {
@@ -30,12 +31,19 @@ WideInstructions Detect()
     return {avx512 && vaes && aesNi && sse41, avx512 && vpclmul && pclmul && ssse3 && sse41};
 }
 
+std::atomic<bool> allowedWide = true;
+
 } // namespace
 
-const WideInstructions& DetectedWideInstructions()
+WideInstructions UsableWideInstructions()
 {
     static const WideInstructions detected = Detect();
-    return detected;
+    return allowedWide ? detected : WideInstructions{};
+}
+
+void AllowWideInstructions(bool allowed)
+{
+    allowedWide = allowed;
 }
 
 } // namespace yc::crypto

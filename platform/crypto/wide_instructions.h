@@ -9,6 +9,11 @@ struct WideInstructions {
     bool clmul = false;  // VPCLMULQDQ with AVX-512 F and BW, and PCLMULQDQ
 };
 
-const WideInstructions& DetectedWideInstructions();
+// What this machine has, as far as the wide paths may be used.
+WideInstructions UsableWideInstructions();
+
+// Off, the wide paths are not used even where the CPU has them: tests run the
+// OpenSSL paths this way on a machine that has both.
+void AllowWideInstructions(bool allowed);
 
 } // namespace yc::crypto
