@@ -4,64 +4,13 @@
 
 #include "fileprot/protected_file.h"
 #include "platform/atomic_file.h"
-#include "platform/file_content.h"
-#include "platform/crypto/parallel.h"
 #include "platform/posix/piece_files.h"
+#include "platform/posix/whole_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <optional>
 
 namespace yc::cli {
 namespace {
-
-// Room for the tags of the three passes, so they run in the one buffer.
-constexpr std::size_t ChainGrowth = 3 * 16;
-
-enum class ReadResult { Read, Missing, Unreadable };
-
-// The whole file into one buffer with room for the chain's tags. The size the
-// file system reports is read by every core at once (the kernel's copy is most
-// of the cost); whatever follows it is read on to the end, since proc, sysfs
-// and some FUSE files report less than they hold.
-ReadResult ReadInput(const std::string& path, Bytes& content)
-{
-    // Not blocking at open: a named pipe is turned away below instead of hanging.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat info{};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        return ReadResult::Missing;
-    }
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    // A file larger than the memory at hand is one that cannot be read.
-    if (!PrepareContent(content, size, ChainGrowth)) {
-        ::close(fd);
-        return ReadResult::Unreadable;
-    }
-    content.resize(static_cast<std::size_t>(size));
-    constexpr std::size_t Part = 64 * 1024 * 1024;
-    const std::vector<std::size_t> bounds =
-        crypto::SplitBounds(content.size(), size >= Part ? crypto::WorkerCount() : 1, Part);
-    std::vector<char> read(bounds.size() - 1, 1);
-    crypto::RunShares(bounds.size() - 1, [&](std::size_t s) {
-        for (std::size_t at = bounds[s]; at < bounds[s + 1];) {
-            ssize_t n = ::pread(fd, content.data() + at, bounds[s + 1] - at, static_cast<off_t>(at));
-            if (n <= 0) {
-                read[s] = 0;
-                return;
-            }
-            at += static_cast<std::size_t>(n);
-        }
-    });
-    const bool whole = std::find(read.begin(), read.end(), 0) == read.end() && ReadToEnd(fd, content, ChainGrowth);
-    ::close(fd);
-    return whole ? ReadResult::Read : ReadResult::Unreadable;
-}
 
 Outcome OutcomeOf(ReadOutcome read)
 {
@@ -110,10 +59,10 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     const std::optional<Text> target = ExactText(out);
     if (!target)
         return Outcome::EncryptedNotWritten;
-    ReadResult read = ReadResult::Read;
+    WholeFileRead read = WholeFileRead::Read;
     const ContentReader readWhole = [&]() -> std::optional<Bytes> {
         Bytes content;
-        if ((read = ReadInput(in, content)) != ReadResult::Read)
+        if ((read = readWholeFileInto(in, content)) != WholeFileRead::Read)
             return std::nullopt;
         return content;
     };
@@ -121,7 +70,7 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
                           options.progress)) {
     case FileWritten::Written: return Outcome::Done;
     case FileWritten::SourceUnreadable:
-        return read == ReadResult::Missing ? Outcome::SourceMissing : Outcome::SourceUnreadable;
+        return read == WholeFileRead::Missing ? Outcome::SourceMissing : Outcome::SourceUnreadable;
     case FileWritten::NotWritten: break;
     }
     return Outcome::EncryptedNotWritten;

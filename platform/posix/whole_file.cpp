@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <thread>
 
 namespace yc {
 namespace {
@@ -30,23 +32,71 @@ private:
     int fd_;
 };
 
+// Reads [0, content.size()) of `fd`, the size the file system reported, by two
+// threads at once for a large file: the kernel's copy is most of the cost.
+// Where the file turned out shorter, `content` keeps what was read in one run
+// from the start. False on a read error.
+bool ReadReportedSize(int fd, Bytes& content)
+{
+    constexpr std::size_t SharedFrom = 64 * 1024 * 1024;
+    const std::size_t size = content.size();
+    const std::size_t middle = size >= SharedFrom ? size / 2 : size;
+    const std::size_t bounds[] = {0, middle, size};
+    std::size_t got[2] = {0, 0};
+    bool failed[2] = {false, false};
+    const auto readPart = [&](int part) {
+        const std::size_t begin = bounds[part], end = bounds[part + 1];
+        while (begin + got[part] < end) {
+            const ssize_t n = ::pread(fd, content.data() + begin + got[part], end - begin - got[part],
+                                      static_cast<off_t>(begin + got[part]));
+            if (n < 0 && errno == EINTR)
+                continue;
+            failed[part] = n < 0;
+            if (n <= 0)
+                return;
+            got[part] += static_cast<std::size_t>(n);
+        }
+    };
+    if (middle < size) {
+        std::thread second(readPart, 1);
+        readPart(0);
+        second.join();
+    } else {
+        readPart(0);
+    }
+    if (failed[0] || failed[1])
+        return false;
+    content.resize(got[0] < middle ? got[0] : middle + got[1]);
+    return true;
+}
+
 } // namespace
 
-std::optional<Bytes> readWholeFile(const std::string& osPath)
+WholeFileRead readWholeFileInto(const std::string& osPath, Bytes& content)
 {
     // Non-blocking, so that a named pipe is refused below instead of waiting for a
     // writer; reads of a regular file are not affected by it.
     FileDescriptor fd(::open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
+        return WholeFileRead::Missing;
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     // Room for the tags of the three cipher passes, so that encrypting the
     // content in place never moves a large file to a second buffer.
     constexpr std::size_t ChainGrowth = 48;
+    const auto reported = static_cast<std::uint64_t>(info.st_size);
+    if (!PrepareContent(content, reported, ChainGrowth))
+        return WholeFileRead::Unreadable;
+    content.resize(static_cast<std::size_t>(reported));
+    if (!ReadReportedSize(fd.get(), content) || !ReadToEnd(fd.get(), content, ChainGrowth))
+        return WholeFileRead::Unreadable;
+    return WholeFileRead::Read;
+}
+
+std::optional<Bytes> readWholeFile(const std::string& osPath)
+{
     Bytes content;
-    if (!PrepareContent(content, static_cast<std::uint64_t>(info.st_size), ChainGrowth) ||
-        !ReadToEnd(fd.get(), content, ChainGrowth))
+    if (readWholeFileInto(osPath, content) != WholeFileRead::Read)
         return std::nullopt;
     return content;
 }

@@ -7,9 +7,18 @@
 
 namespace yc {
 
-// The whole regular file at an OS path, read to its end whatever size the file
-// system reports; nothing when it cannot be read (a missing path, a folder, a
-// named pipe, a read error, more than fits in memory).
+enum class WholeFileRead {
+    Read,
+    Missing,     // no regular file there: nothing, a folder, a named pipe
+    Unreadable,  // a read error, or more than fits in memory
+};
+
+// The whole regular file at an OS path into `content` (which must be empty),
+// read to its end whatever size the file system reports, with room for the
+// cipher chain's tags after it.
+WholeFileRead readWholeFileInto(const std::string& osPath, Bytes& content);
+
+// The same, when why it failed does not matter.
 std::optional<Bytes> readWholeFile(const std::string& osPath);
 
 } // namespace yc

@@ -1,4 +1,5 @@
 #include "platform/posix/posix_data_services.h"
+#include "platform/posix/whole_file.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,30 @@ TEST(ReadWholeFile, ReadsToTheEndWhateverSizeIsReported)
             continue;
         ASSERT_FALSE(content.empty()) << path;
         EXPECT_EQ(data.ReadWholeFile(Text::fromUtf8(path)), bytesOf(content)) << path;
+    }
+}
+
+// A large file is read by two threads, each half at its place, and a file with
+// no regular file behind its name is told from one that cannot be read.
+TEST(ReadWholeFile, ALargeFileComesBackWholeAndFailuresSayWhy)
+{
+    ScratchFolder folder;
+    std::string large((64 << 20) + 3, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + (i >> 20));
+    folder.put("large", large);
+    Bytes content;
+    ASSERT_EQ(readWholeFileInto((folder.root() / "large").string(), content), WholeFileRead::Read);
+    EXPECT_TRUE(content == bytesOf(large));
+
+    folder.makeFolder("folder");
+    folder.put("huge", "");
+    ASSERT_EQ(::truncate((folder.root() / "huge").c_str(), 1LL << 40), 0);  // sparse
+    for (const auto& [name, expected] : {std::pair{"missing", WholeFileRead::Missing},
+                                         std::pair{"folder", WholeFileRead::Missing},
+                                         std::pair{"huge", WholeFileRead::Unreadable}}) {
+        Bytes none;
+        EXPECT_EQ(readWholeFileInto((folder.root() / name).string(), none), expected) << name;
     }
 }
 
