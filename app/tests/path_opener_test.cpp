@@ -1,6 +1,9 @@
 // A path from outside, given on the command line or dropped onto the main window,
 // acts as a choice in its page's dialog: the whole program on the fake runtime.
+#include "app/frame.h"
 #include "app/wiring.h"
+#include "fileprot/file_page_controls.h"
+#include "folder/folder_controls.h"
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/fake/fake_device_info.h"
 #include "platform/fake/fake_runtime.h"
@@ -19,19 +22,19 @@ using namespace yc::literals;
 using testing_support::ScratchFolder;
 
 const std::string Main = forms::MainWindowName;
-const ControlRef FilePage{Main, "主选项1窗口"};
-const ControlRef FolderPage{Main, "主选项2窗口"};
-const ControlRef FolderTab{Main, "主选项2"};
-const ControlRef PathBox{Main, "文件名编辑框"};
-const ControlRef OpenDialog{Main, "通用对话框1"};
-const ControlRef SaveDialog{Main, "通用对话框2"};
-const ControlRef StatusLine{Main, "状态栏"};
-const ControlRef PasswordBox{Main, "密码编辑框"};
-const ControlRef ConfirmBox{Main, "密码编辑框1"};
-const ControlRef EncryptButton{Main, "加密"};
-const ControlRef FolderPathBox{Main, "编辑框1"};
-const ControlRef FolderStateBox{Main, "编辑框2"};
-const ControlRef CloakButton{Main, "加密文件夹"};
+using file_page::ConfirmBox;
+using file_page::EncryptButton;
+using file_page::OpenDialog;
+using file_page::PasswordBox;
+using file_page::PathBox;
+using file_page::SaveDialog;
+using file_page::StatusLine;
+using folder::CloakButton;
+using frame::FilePage;
+using frame::FolderPage;
+using frame::FolderTab;
+const ControlRef& FolderPathBox = folder::PathBox;
+const ControlRef& FolderStateBox = folder::StateBox;
 
 class PathOpenerTest : public ::testing::Test {
 protected:
