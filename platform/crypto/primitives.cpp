@@ -21,6 +21,23 @@ constexpr std::size_t MaxPiece = std::size_t{1} << 30;
 
 int pieceLength(std::size_t size) { return static_cast<int>(std::min(size, MaxPiece)); }
 
+// GCM's closing: GHASH takes the lengths in bits of the associated data and of
+// the text, and the tag is the hash masked with the cipher of the first counter
+// block.
+Block16 CloseGcmHash(WideGhash& ghash, std::uint64_t aadBytes, std::uint64_t textBytes, const Block16& mask)
+{
+    Block16 lengths{};
+    for (int i = 0; i < 8; ++i) {
+        lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((aadBytes * 8) >> (56 - 8 * i));
+        lengths[static_cast<std::size_t>(8 + i)] = static_cast<std::uint8_t>((textBytes * 8) >> (56 - 8 * i));
+    }
+    ghash.Absorb(lengths.data(), 1);
+    Block16 tag = ghash.Value();
+    for (std::size_t i = 0; i < tag.size(); ++i)
+        tag[i] ^= mask[i];
+    return tag;
+}
+
 } // namespace
 
 Digest32 Sha256(ByteView data)
@@ -172,15 +189,7 @@ Block16 GmacStream::Finish()
             std::fill(w.partial.begin() + static_cast<std::ptrdiff_t>(w.held), w.partial.end(), 0);
             w.hash.Absorb(w.partial.data(), 1);
         }
-        // The lengths block: the associated data's length in bits, then none of text.
-        Block16 lengths{};
-        for (int i = 0; i < 8; ++i)
-            lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((w.length * 8) >> (56 - 8 * i));
-        w.hash.Absorb(lengths.data(), 1);
-        const Block16 hash = w.hash.Value();
-        for (std::size_t i = 0; i < TagSize; ++i)
-            tag[i] = hash[i] ^ w.mask[i];
-        return tag;
+        return CloseGcmHash(w.hash, w.length, 0, w.mask);
     }
     EVP_EncryptFinal_ex(ctx_.get(), nullptr, &length);
     EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data());
@@ -291,18 +300,10 @@ struct Aes256Gcm::Wide {
         WideGhash ghash(hashKey);
         AbsorbPadded(ghash, aad.data(), aad.size());
         AbsorbPadded(ghash, text, size);
-        Block16 lengths{};
-        for (int i = 0; i < 8; ++i) {
-            lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((std::uint64_t{aad.size()} * 8) >> (56 - 8 * i));
-            lengths[static_cast<std::size_t>(8 + i)] = static_cast<std::uint8_t>((std::uint64_t{size} * 8) >> (56 - 8 * i));
-        }
-        ghash.Absorb(lengths.data(), 1);
-        Block16 tag = ghash.Value();
         const Block16 zero{};
         Block16 mask;
         ctr.Apply(j0, zero.data(), mask.data(), TagSize);
-        for (std::size_t i = 0; i < TagSize; ++i)
-            tag[i] ^= mask[i];
+        const Block16 tag = CloseGcmHash(ghash, aad.size(), size, mask);
         OPENSSL_cleanse(mask.data(), mask.size());
         return tag;
     }
