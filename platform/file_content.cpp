@@ -68,6 +68,18 @@ bool PrepareContent(Bytes& content, std::uint64_t expected, std::size_t spare)
     return Grow(content, expected, spare);
 }
 
+bool ReadExactlyAt(int fd, std::span<std::uint8_t> out, std::uint64_t offset)
+{
+    while (!out.empty()) {
+        const ssize_t n = ReadAt(fd, out.data(), out.size(), offset);
+        if (n <= 0)
+            return false;
+        out = out.subspan(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
 bool ReadToEnd(int fd, Bytes& content, std::size_t spare)
 {
     for (;;) {

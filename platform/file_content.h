@@ -2,6 +2,7 @@
 #include "platform/bytes.h"
 
 #include <cstdint>
+#include <span>
 
 namespace yc {
 
@@ -23,5 +24,9 @@ bool PrepareContent(Bytes& content, std::uint64_t expected, std::size_t spare);
 // within FitsInMemory and keeping `spare` bytes of room. False on a read error
 // or when the file outgrows memory.
 bool ReadToEnd(int fd, Bytes& content, std::size_t spare);
+
+// Exactly out.size() bytes of `fd` from `offset`, going on after short reads and
+// interrupted ones; false on a read error or an end before them.
+bool ReadExactlyAt(int fd, std::span<std::uint8_t> out, std::uint64_t offset);
 
 } // namespace yc

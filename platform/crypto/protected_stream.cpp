@@ -791,15 +791,7 @@ private:
 
     static bool ReadAt(int fd, std::uint8_t* out, std::size_t size, off_t offset)
     {
-        while (size > 0) {
-            ssize_t n = ::pread(fd, out, size, offset);
-            if (n <= 0)
-                return false;
-            out += n;
-            offset += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
+        return ReadExactlyAt(fd, std::span<std::uint8_t>(out, size), static_cast<std::uint64_t>(offset));
     }
 
     void EndItem()

@@ -1,12 +1,11 @@
 #include "platform/posix/piece_files.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_content.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace yc {
 namespace {
@@ -24,19 +23,7 @@ public:
 
     std::uint64_t Size() const override { return static_cast<std::uint64_t>(opened_.st_size); }
 
-    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override
-    {
-        while (!out.empty()) {
-            ssize_t n = ::pread(fd_, out.data(), out.size(), static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            out = out.subspan(static_cast<std::size_t>(n));
-            offset += static_cast<std::uint64_t>(n);
-        }
-        return true;
-    }
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return ReadExactlyAt(fd_, out, offset); }
 
     bool ChangedSinceOpen() override
     {
