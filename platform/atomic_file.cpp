@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -156,7 +157,11 @@ bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> dat
     const std::uint8_t* at = data.data();
     std::size_t left = data.size();
     while (left > 0) {
-        ssize_t written = ::pwrite(fd_, at, left, static_cast<off_t>(offset));
+        // Large writes make the page cache take large folios, which come from the
+        // free blocks a virtual machine's host has reclaimed: copying into them
+        // measured four to eight times slower than in parts of this size.
+        constexpr std::size_t MostPerCall = 256 * 1024;
+        ssize_t written = ::pwrite(fd_, at, std::min(left, MostPerCall), static_cast<off_t>(offset));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {

@@ -157,5 +157,21 @@ TEST(AtomicFile, DroppedUncommittedLeavesTheTargetAsItWas)
     }
 }
 
+
+TEST(AtomicFile, WritesLargerThanOneCallLandWholeAtTheirOffsets)
+{
+    // A reserved head filled last, after a body several write calls long.
+    std::string body(3 * 256 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>(i * 131 + (i >> 12));
+    ScratchFolder folder;
+    AtomicFile file((folder.root() / "out").string());
+    const std::uint64_t head = file.Reserve(4);
+    ASSERT_TRUE(file.Write(bytesOf(body)));
+    ASSERT_TRUE(file.WriteAt(head, bytesOf("head")));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(folder.get("out"), "head" + body);
+}
+
 } // namespace
 } // namespace yc
