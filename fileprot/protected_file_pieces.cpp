@@ -72,7 +72,8 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
                                          const Text& password, std::size_t pieceSize, const Progress& progress)
 {
     std::unique_ptr<ChainInPieces> chain = ChainInPieces::Create(crypto, password);
-    std::unique_ptr<DigestPieces> digest = crypto.DataDigestInPieces();
+    // The digest's leaves are shared between the pipeline's two threads.
+    std::unique_ptr<DigestPieces> digest = crypto.DataDigestInPieces(2);
     std::unique_ptr<ProtectedStream> stream =
         chain && digest ? crypto.OpenProtected(path, StreamMode::WriteNew, password, ProtectionLevel) : nullptr;
     if (!stream)
@@ -96,10 +97,11 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
     const bool emitted = chain->Emit(
         source, ChainInPieces::Passes, pipeline,
         [&digest](std::span<std::uint8_t> piece) {
-            digest->Add(piece);
+            digest->Add(0, piece);
             return true;
         },
-        [&stream](std::span<std::uint8_t> piece) {
+        [&digest, &stream](std::span<std::uint8_t> piece) {
+            digest->Add(1, piece);  // before sealing, which works in place
             stream->WritePiece(piece);
             return true;
         },
@@ -120,26 +122,25 @@ PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream
                                  const Text& password, PieceSink* output, std::size_t pieceSize,
                                  const Progress& progress)
 {
-    std::unique_ptr<DigestPieces> digest = crypto.DataDigestInPieces();
     std::unique_ptr<ChainInPieces> chain = output ? ChainInPieces::Create(crypto, password) : nullptr;
+    // Opening the stream's chunks with the digest, then undoing the chain and
+    // writing, take about the same time; checking alone shares the digest out.
+    std::unique_ptr<DigestPieces> digest = crypto.DataDigestInPieces(chain ? 1 : 2);
     if (!digest || (output && !chain))
         return {};
     PiecePipeline pipeline(static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, head.length)));
     bool opened = true, written = true;
     const auto write = [&](std::span<std::uint8_t> content) { return written = output->Write(content); };
-    // Opening the stream's chunks and the digest, then undoing the chain and
-    // writing, each take about half the work; checking alone splits the digest off.
     const auto open = [&](std::uint64_t at, std::span<std::uint8_t> piece) {
         if (!(opened = stream.ReadPiece(piece)))
             return false;
-        if (chain)
-            digest->Add(piece);
+        digest->Add(0, piece);
         progress(static_cast<double>(at + piece.size()) / static_cast<double>(std::max<std::uint64_t>(head.length, 1)));
         return true;
     };
     const auto undo = [&](std::uint64_t, std::span<std::uint8_t> piece) {
         if (!chain) {
-            digest->Add(piece);
+            digest->Add(1, piece);
             return true;
         }
         return chain->Undo(piece, write);

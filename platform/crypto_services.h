@@ -79,12 +79,15 @@ public:
     virtual bool ApplyKeyStream(const Tag16& tag, std::uint64_t offset, std::span<std::uint8_t> data) = 0;
 };
 
-// DataDigest over data given in pieces, in order.
+// DataDigest over data given in pieces, in order. The work may be shared out
+// between lanes: every lane is given all of the data, in order, and hashes only
+// its own turns of it, so lanes can run on different threads at once.
 class DigestPieces {
 public:
     virtual ~DigestPieces() = default;
-    virtual void Add(std::span<const std::uint8_t> piece) = 0;
-    // The digest of everything added; adding ends here.
+    virtual void Add(int lane, std::span<const std::uint8_t> piece) = 0;
+    // The digest of everything added; adding ends here. Every lane must have
+    // been given the same data.
     virtual Text Finish() = 0;
 };
 
@@ -106,7 +109,7 @@ public:
     virtual Text DataDigest(const Bytes& data) = 0;
     // The two above in pieces; null when the phrase's keys cannot be made.
     virtual std::unique_ptr<DataCipherPieces> DataCipherInPieces(const Text& phrase) = 0;
-    virtual std::unique_ptr<DigestPieces> DataDigestInPieces() = 0;
+    virtual std::unique_ptr<DigestPieces> DataDigestInPieces(int lanes) = 0;
 
     // A folder password entry "$pbkdf2-sha256$..." for `password`, with a fresh salt.
     virtual Text HashFolderPassword(const Text& password) = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/crypto/parallel.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -11,63 +12,77 @@ namespace {
 constexpr std::string_view Label = "yanchuan data digest v1";
 constexpr std::size_t LeafSize = 16 * 1024 * 1024;
 
-// Whole leaves inside a piece are hashed by every core at once; a leaf cut by a
-// piece's edge is carried on into the next piece.
+// Leaf i belongs to lane i mod lanes. Whole leaves of a lane inside a piece are
+// hashed by every core at once; a leaf cut by a piece's edge is carried on into
+// the lane's next piece.
 class LeafDigestPieces : public DigestPieces {
 public:
-    void Add(std::span<const std::uint8_t> piece) override
+    explicit LeafDigestPieces(int lanes) : lanes_(static_cast<std::size_t>(std::max(lanes, 1))) {}
+
+    void Add(int laneIndex, std::span<const std::uint8_t> piece) override
     {
-        length_ += piece.size();
-        if (carried_ > 0 || piece.size() < LeafSize) {
-            const std::size_t take = std::min(piece.size(), LeafSize - carried_);
-            partial_.Add(piece.first(take));
-            carried_ += take;
+        const auto index = static_cast<std::size_t>(laneIndex);
+        Lane& lane = lanes_[index];
+        std::vector<std::span<const std::uint8_t>> whole;
+        while (!piece.empty()) {
+            const std::uint64_t leaf = lane.position / LeafSize;
+            const auto within = static_cast<std::size_t>(lane.position % LeafSize);
+            const std::size_t take = std::min(piece.size(), LeafSize - within);
+            if (leaf % lanes_.size() == index) {
+                if (take == LeafSize) {
+                    whole.push_back(piece.first(take));
+                } else {
+                    lane.partial.Add(piece.first(take));
+                    if (within + take == LeafSize)
+                        lane.leaves.push_back(lane.partial.Finish());
+                }
+            }
+            lane.position += take;
             piece = piece.subspan(take);
-            if (carried_ == LeafSize)
-                EndLeaf();
         }
-        const std::size_t whole = piece.size() / LeafSize;
-        const std::size_t first = leaves_.size();
-        leaves_.resize(first + whole);
-        const std::vector<std::size_t> bounds = SplitBounds(whole, std::min(WorkerCount(), whole), 1);
-        RunShares(bounds.size() - 1, [&](std::size_t s) {
-            for (std::size_t leaf = bounds[s]; leaf < bounds[s + 1]; ++leaf)
-                leaves_[first + leaf] = Sha256(piece.subspan(leaf * LeafSize, LeafSize));
-        });
-        const auto rest = piece.subspan(whole * LeafSize);
-        if (!rest.empty()) {
-            partial_.Add(rest);
-            carried_ = rest.size();
-        }
+        HashWhole(lane, whole);
     }
 
     Text Finish() override
     {
-        if (carried_ > 0)
-            EndLeaf();
+        const std::uint64_t length = lanes_[0].position;
+        if (length % LeafSize != 0) {
+            Lane& last = lanes_[static_cast<std::size_t>(length / LeafSize % lanes_.size())];
+            last.leaves.push_back(last.partial.Finish());
+        }
         Sha256Stream root;
         root.Add(ByteView(reinterpret_cast<const std::uint8_t*>(Label.data()), Label.size()));
-        std::uint8_t length[8];
+        std::uint8_t lengthBytes[8];
         for (int i = 0; i < 8; ++i)
-            length[i] = static_cast<std::uint8_t>(length_ >> (56 - 8 * i));
-        root.Add(length);
-        for (const Digest32& leaf : leaves_)
-            root.Add(leaf);
+            lengthBytes[i] = static_cast<std::uint8_t>(length >> (56 - 8 * i));
+        root.Add(lengthBytes);
+        const std::uint64_t leaves = (length + LeafSize - 1) / LeafSize;
+        for (std::uint64_t leaf = 0; leaf < leaves; ++leaf)
+            root.Add(lanes_[leaf % lanes_.size()].leaves[leaf / lanes_.size()]);
         const Digest32 digest = root.Finish();
         return Text::fromBytesOf(ToHex(ByteView(digest.data(), 16)));
     }
 
 private:
-    void EndLeaf()
+    // Apart in memory, so lanes on different cores do not share a cache line.
+    struct alignas(64) Lane {
+        std::uint64_t position = 0;
+        Sha256Stream partial;
+        std::vector<Digest32> leaves;
+    };
+
+    static void HashWhole(Lane& lane, const std::vector<std::span<const std::uint8_t>>& whole)
     {
-        leaves_.push_back(partial_.Finish());
-        carried_ = 0;
+        const std::size_t first = lane.leaves.size();
+        lane.leaves.resize(first + whole.size());
+        const std::vector<std::size_t> bounds = SplitBounds(whole.size(), std::min(WorkerCount(), whole.size()), 1);
+        RunShares(bounds.size() - 1, [&](std::size_t s) {
+            for (std::size_t leaf = bounds[s]; leaf < bounds[s + 1]; ++leaf)
+                lane.leaves[first + leaf] = Sha256(whole[leaf]);
+        });
     }
 
-    std::uint64_t length_ = 0;
-    std::vector<Digest32> leaves_;
-    Sha256Stream partial_;
-    std::size_t carried_ = 0;
+    std::vector<Lane> lanes_;
 };
 
 } // namespace
@@ -84,15 +99,15 @@ std::string ToHex(ByteView data)
     return hex;
 }
 
-std::unique_ptr<DigestPieces> LeafDigestInPieces()
+std::unique_ptr<DigestPieces> LeafDigestInPieces(int lanes)
 {
-    return std::make_unique<LeafDigestPieces>();
+    return std::make_unique<LeafDigestPieces>(lanes);
 }
 
 std::string LeafDigest(ByteView data)
 {
-    LeafDigestPieces digest;
-    digest.Add(data);
+    LeafDigestPieces digest(1);
+    digest.Add(0, data);
     return digest.Finish().bytes();
 }
 

@@ -51,9 +51,9 @@ std::unique_ptr<DataCipherPieces> OpenSslCryptoServices::DataCipherInPieces(cons
     return crypto::SivInPieces(view(phrase));
 }
 
-std::unique_ptr<DigestPieces> OpenSslCryptoServices::DataDigestInPieces()
+std::unique_ptr<DigestPieces> OpenSslCryptoServices::DataDigestInPieces(int lanes)
 {
-    return crypto::LeafDigestInPieces();
+    return crypto::LeafDigestInPieces(lanes);
 }
 
 Text OpenSslCryptoServices::HashFolderPassword(const Text& password)

@@ -15,7 +15,7 @@ public:
     std::optional<Bytes> DecryptData(Bytes data, const Text& phrase) override;
     Text DataDigest(const Bytes& data) override;
     std::unique_ptr<DataCipherPieces> DataCipherInPieces(const Text& phrase) override;
-    std::unique_ptr<DigestPieces> DataDigestInPieces() override;
+    std::unique_ptr<DigestPieces> DataDigestInPieces(int lanes) override;
     Text HashFolderPassword(const Text& password) override;
     bool IsHashedFolderEntry(const Text& entry) override;
     bool VerifyFolderPassword(const Text& entry, const Text& typed) override;

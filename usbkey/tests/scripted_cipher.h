@@ -28,7 +28,7 @@ public:
     std::optional<Bytes> DecryptData(Bytes, const Text&) override { unused(); }
     Text DataDigest(const Bytes&) override { unused(); }
     std::unique_ptr<DataCipherPieces> DataCipherInPieces(const Text&) override { unused(); }
-    std::unique_ptr<DigestPieces> DataDigestInPieces() override { unused(); }
+    std::unique_ptr<DigestPieces> DataDigestInPieces(int) override { unused(); }
     Text HashFolderPassword(const Text&) override { unused(); }
     bool IsHashedFolderEntry(const Text&) override { unused(); }
     bool VerifyFolderPassword(const Text&, const Text&) override { unused(); }

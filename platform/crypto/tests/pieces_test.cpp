@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <thread>
 
 namespace yc::crypto {
 namespace {
@@ -113,10 +114,33 @@ TEST(InPieces, DigestMatchesTheWholeBufferAtEverySizeAndSplit)
         for (const Split& split : Splits) {
             if (size > split.upTo)
                 continue;
-            std::unique_ptr<DigestPieces> digest = LeafDigestInPieces();
+            std::unique_ptr<DigestPieces> digest = LeafDigestInPieces(1);
             for (std::span<std::uint8_t> piece : Cut(data, split))
-                digest->Add(piece);
+                digest->Add(0, piece);
             EXPECT_EQ(digest->Finish().bytes(), whole) << size << " bytes, " << split.name;
+        }
+    }
+}
+
+TEST(InPieces, DigestSharedBetweenLanesOnThreadsMatchesTheWholeBuffer)
+{
+    // Each lane takes its own cuts on its own thread, as the pipeline's stages do.
+    const Split* cuts[] = {&Splits[0], &Splits[2], &Splits[3]};
+    const std::vector<std::size_t> sizes = {0, 1, Leaf - 1, Leaf, Leaf + 1, 3 * Leaf + 17};
+    for (std::size_t size : sizes) {
+        Bytes data = PatternBytes(size, static_cast<std::uint32_t>(size) + 3);
+        const std::string whole = LeafDigest(data);
+        for (int lanes : {2, 3}) {
+            std::unique_ptr<DigestPieces> digest = LeafDigestInPieces(lanes);
+            std::vector<std::thread> threads;
+            for (int lane = 0; lane < lanes; ++lane)
+                threads.emplace_back([&, lane] {
+                    for (std::span<std::uint8_t> piece : Cut(data, *cuts[lane]))
+                        digest->Add(lane, piece);
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+            EXPECT_EQ(digest->Finish().bytes(), whole) << size << " bytes, " << lanes << " lanes";
         }
     }
 }
