@@ -156,6 +156,9 @@ bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> dat
     const std::uint64_t start = offset;
     const std::uint8_t* at = data.data();
     std::size_t left = data.size();
+    // One writer at a time: the kernel takes the file's lock for each write, and
+    // a thread waiting for that lock spins on its core while this one sleeps.
+    const std::lock_guard<std::mutex> oneWriter(writing_);
     while (left > 0) {
         // Large writes make the page cache take large folios, which come from the
         // free blocks a virtual machine's host has reclaimed: copying into them

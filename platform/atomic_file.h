@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -50,6 +51,7 @@ private:
     unsigned mode_ = 0600;
     std::uint64_t size_ = 0;
     std::atomic<bool> failed_ = false;
+    std::mutex writing_;
 };
 
 // The whole of `data` at the OS path `target` through an AtomicFile.
