@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/sync_behind.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -52,6 +55,7 @@ private:
     std::uint64_t size_ = 0;
     std::atomic<bool> failed_ = false;
     std::mutex writing_;
+    std::optional<SyncBehind> syncBehind_;  // while fd_ is open
 };
 
 // The whole of `data` at the OS path `target` through an AtomicFile.
