@@ -1,6 +1,6 @@
 #include "platform/atomic_file.h"
 
-#include "platform/write_back.h"
+#include "platform/write_behind.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -128,7 +128,7 @@ AtomicFile::AtomicFile(std::string target, TemporaryFile kind) : target_(std::mo
     }
     // Held until the file is in place or gone: tells a live write from a crashed one.
     ::flock(fd_, LOCK_EX | LOCK_NB);
-    syncBehind_.emplace(fd_);
+    writeBehind_.emplace(fd_);
     struct stat old {};
     mode_ = ::stat(target_.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode();
 }
@@ -176,8 +176,7 @@ bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> dat
         offset += static_cast<std::uint64_t>(written);
         left -= static_cast<std::size_t>(written);
     }
-    StartWriteBack(fd_, start, data.size());
-    syncBehind_->Written(data.size());
+    writeBehind_->Written(start, data.size());
     return true;
 }
 
@@ -206,9 +205,9 @@ bool AtomicFile::Commit()
         Discard();
         return false;
     }
-    bool ok = syncBehind_->Wait() && ::fchmod(fd_, mode_) == 0 && ::fsync(fd_) == 0 &&
+    bool ok = writeBehind_->Wait() && ::fchmod(fd_, mode_) == 0 && ::fsync(fd_) == 0 &&
               (!temp_.empty() || LinkUnnamed());
-    syncBehind_.reset();
+    writeBehind_.reset();
     // Closing can report a late write error.
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
@@ -229,7 +228,7 @@ bool AtomicFile::Commit()
 
 void AtomicFile::Discard()
 {
-    syncBehind_.reset();
+    writeBehind_.reset();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/sync_behind.h"
+#include "platform/write_behind.h"
 
 #include <atomic>
 #include <cstdint>
@@ -55,7 +55,7 @@ private:
     std::uint64_t size_ = 0;
     std::atomic<bool> failed_ = false;
     std::mutex writing_;
-    std::optional<SyncBehind> syncBehind_;  // while fd_ is open
+    std::optional<WriteBehind> writeBehind_;  // while fd_ is open
 };
 
 // The whole of `data` at the OS path `target` through an AtomicFile.

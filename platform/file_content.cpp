@@ -31,6 +31,8 @@ bool Grow(Bytes& content, std::uint64_t needed, std::size_t spare)
     return true;
 }
 
+} // namespace
+
 ssize_t ReadAt(int fd, std::uint8_t* into, std::size_t size, std::uint64_t offset)
 {
     ssize_t n;
@@ -39,8 +41,6 @@ ssize_t ReadAt(int fd, std::uint8_t* into, std::size_t size, std::uint64_t offse
     while (n < 0 && errno == EINTR);
     return n;
 }
-
-} // namespace
 
 bool FitsInMemory(std::uint64_t size)
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/bytes.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 
@@ -24,6 +26,10 @@ bool PrepareContent(Bytes& content, std::uint64_t expected, std::size_t spare);
 // within FitsInMemory and keeping `spare` bytes of room. False on a read error
 // or when the file outgrows memory.
 bool ReadToEnd(int fd, Bytes& content, std::size_t spare);
+
+// One read of up to `size` bytes of `fd` from `offset`, going on after an
+// interrupted one: what pread gives, short reads included.
+ssize_t ReadAt(int fd, std::uint8_t* into, std::size_t size, std::uint64_t offset);
 
 // Exactly out.size() bytes of `fd` from `offset`, going on after short reads and
 // interrupted ones; false on a read error or an end before them.

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <thread>
 
 namespace yc {
@@ -47,10 +46,7 @@ bool ReadReportedSize(int fd, Bytes& content)
     const auto readPart = [&](int part) {
         const std::size_t begin = bounds[part], end = bounds[part + 1];
         while (begin + got[part] < end) {
-            const ssize_t n = ::pread(fd, content.data() + begin + got[part], end - begin - got[part],
-                                      static_cast<off_t>(begin + got[part]));
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = ReadAt(fd, content.data() + begin + got[part], end - begin - got[part], begin + got[part]);
             failed[part] = n < 0;
             if (n <= 0)
                 return;

@@ -1,5 +1,6 @@
-#include "platform/sync_behind.h"
+#include "platform/write_behind.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -7,12 +8,14 @@
 
 namespace yc {
 
-void SyncBehind::Written(std::uint64_t bytes)
+void WriteBehind::Written(std::uint64_t offset, std::uint64_t size)
 {
+    // Only a hint: where it is not supported, the syncs do all the work.
+    ::sync_file_range(fd_, static_cast<off64_t>(offset), static_cast<off64_t>(size), SYNC_FILE_RANGE_WRITE);
     // Often enough to keep the disk busy, seldom enough that each sync has a
     // good share of work to hand over.
     constexpr std::uint64_t SyncEvery = 128 * 1024 * 1024;
-    unsynced_ += bytes;
+    unsynced_ += size;
     if (unsynced_ < SyncEvery)
         return;
     if (running_.valid()) {
@@ -28,7 +31,7 @@ void SyncBehind::Written(std::uint64_t bytes)
     }
 }
 
-bool SyncBehind::Wait()
+bool WriteBehind::Wait()
 {
     if (running_.valid())
         failed_ = running_.get() != 0 || failed_;

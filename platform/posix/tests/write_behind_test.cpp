@@ -1,5 +1,5 @@
 #include "platform/atomic_file.h"
-#include "platform/sync_behind.h"
+#include "platform/write_behind.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ constexpr std::uint64_t EnoughToSync = 128 * MiB;
 
 // A sync that fails (a pipe cannot be synced) must reach Wait, and only once
 // enough has been written for a sync to start at all.
-TEST(SyncBehind, ReportsAFailedSyncOnlyOnceOneHasRun)
+TEST(WriteBehind, ReportsAFailedSyncOnlyOnceOneHasRun)
 {
     ScratchFolder folder;
     const std::string path = (folder.root() / "file").string();
@@ -43,9 +43,12 @@ TEST(SyncBehind, ReportsAFailedSyncOnlyOnceOneHasRun)
         {"pipe, a failure then more", pipe[1], {EnoughToSync, 5, EnoughToSync}, false},
     };
     for (const Case& c : cases) {
-        SyncBehind sync(c.fd);
-        for (std::uint64_t bytes : c.writes)
-            sync.Written(bytes);
+        WriteBehind sync(c.fd);
+        std::uint64_t offset = 0;
+        for (std::uint64_t bytes : c.writes) {
+            sync.Written(offset, bytes);
+            offset += bytes;
+        }
         EXPECT_EQ(sync.Wait(), c.sound) << c.name;
         EXPECT_EQ(sync.Wait(), c.sound) << c.name << ", asked again";
     }
@@ -56,7 +59,7 @@ TEST(SyncBehind, ReportsAFailedSyncOnlyOnceOneHasRun)
 
 // Two threads fill their own halves of a file large enough for syncs to run
 // beside the writing; the committed file holds every byte where it belongs.
-TEST(SyncBehind, AFileWrittenWhileItIsSyncedLandsWhole)
+TEST(WriteBehind, AFileWrittenWhileItIsSyncedLandsWhole)
 {
     ScratchFolder folder;
     const std::uint64_t half = EnoughToSync / 2 + 3 * MiB + 5;
