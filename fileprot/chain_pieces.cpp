@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace yc {
 namespace {
@@ -28,6 +30,7 @@ std::unique_ptr<ChainInPieces> ChainInPieces::Create(CryptoServices& crypto, con
     for (int pass = 0; pass < Passes; ++pass)
         if (!(chain->ciphers_[pass] = crypto.DataCipherInPieces(phrases[pass])))
             return nullptr;
+    chain->layered_ = crypto.LayeredTagsInPieces(std::vector<Text>(std::begin(phrases), std::end(phrases)));
     return chain;
 }
 
@@ -67,6 +70,28 @@ bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipelin
     };
     return pipeline.Run(size, false, readAndApply,
                         [&late](std::uint64_t, std::span<std::uint8_t> piece) { return late(piece); });
+}
+
+bool ChainInPieces::LearnTags(PieceSource& source, PiecePipeline& pipeline,
+                              const std::function<Advance(int reading)>& advance)
+{
+    if (!layered_) {
+        for (int pass = 0; pass < Passes; ++pass)
+            if (!LearnTag(source, pass, pipeline, advance(pass)))
+                return false;
+        return true;
+    }
+    const bool read = Emit(source, 0, pipeline, {}, [this](std::span<std::uint8_t> piece) {
+        layered_->Add(piece);
+        return true;
+    }, advance(0));
+    if (!read)
+        return false;
+    const std::vector<Tag16> tags = layered_->Tags();
+    if (tags.size() != Passes)
+        return false;
+    std::copy(tags.begin(), tags.end(), tags_.begin());
+    return true;
 }
 
 bool ChainInPieces::LearnTag(PieceSource& source, int pass, PiecePipeline& pipeline, const Advance& advance)

@@ -28,16 +28,18 @@ public:
     // second thread. The tags of those passes must be known. False when a read, a pass or a sink fails.
     bool Emit(PieceSource& source, int passes, PiecePipeline& pipeline, const PieceSink& early,
               const PieceSink& late, const Advance& advance);
-    // Reads the source once more for the tag of pass `pass` (0, 1, 2); the tags of
-    // the passes before it must be known.
-    bool LearnTag(PieceSource& source, int pass, PiecePipeline& pipeline, const Advance& advance);
+    // How often LearnTags reads the source: once where the crypto services learn
+    // the passes' tags together, else once for each pass.
+    int TagReadings() const { return layered_ ? 1 : Passes; }
+    // Learns the tag of every pass; `advance(reading)` reports each reading's progress.
+    bool LearnTags(PieceSource& source, PiecePipeline& pipeline, const std::function<Advance(int reading)>& advance);
 
     // Decrypting: the payload in order, in pieces of any size (each is decrypted
     // in place). The content reaches `sink` as it is undone; it is sound only when
     // Verified() holds after the payload's last byte.
     bool Undo(std::span<std::uint8_t> payload, const PieceSink& sink);
     bool Verified();
-    // Whether a failed Emit or LearnTag failed at reading the source.
+    // Whether a failed Emit or LearnTags failed at reading the source.
     bool SourceFailed() const { return sourceFailed_; }
 
     static constexpr int Passes = 3;
@@ -45,7 +47,12 @@ public:
 private:
     ChainInPieces() = default;
 
+    // Reads the source once more for the tag of pass `pass`; the tags of the
+    // passes before it must be known.
+    bool LearnTag(PieceSource& source, int pass, PiecePipeline& pipeline, const Advance& advance);
+
     std::array<std::unique_ptr<DataCipherPieces>, Passes> ciphers_;
+    std::unique_ptr<LayeredTagsPieces> layered_;  // null where not offered
     std::array<Tag16, Passes> tags_{};
     // Decrypting: how much of each pass's stored tag has arrived, and how far its
     // body has been undone.

@@ -4,28 +4,39 @@
 #include "fileprot/piece_pipeline.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace yc {
 namespace {
 
 constexpr std::uint64_t ChainGrowth = 3 * 16;
 
-// Each pass's share of the whole work: reading and one more key stream per pass;
-// the last also seals, digests and writes.
-constexpr double PassWeights[] = {1, 2, 3, 6};
+// Each reading's share of the whole work. Learning the tags reads once for each
+// pass, a pass's key streams on top; or once in all, hashing for all three and
+// then making the key streams alone. The last reading also seals, digests and writes.
+std::vector<double> ReadingWeights(int tagReadings)
+{
+    if (tagReadings == 1)
+        return {2, 6};
+    return {1, 2, 3, 6};
+}
 
 class PassProgress {
 public:
-    PassProgress(const Progress& progress, std::uint64_t size) : progress_(progress), size_(size) {}
+    PassProgress(const Progress& progress, std::uint64_t size, std::vector<double> weights)
+        : progress_(progress), size_(size), weights_(std::move(weights))
+    {
+    }
 
-    ChainInPieces::Advance Pass(int pass)
+    ChainInPieces::Advance Reading(int reading)
     {
         double before = 0, total = 0;
-        for (int p = 0; p < 4; ++p) {
-            before += p < pass ? PassWeights[p] : 0;
-            total += PassWeights[p];
+        for (std::size_t r = 0; r < weights_.size(); ++r) {
+            before += static_cast<int>(r) < reading ? weights_[r] : 0;
+            total += weights_[r];
         }
-        return [this, before, total, weight = PassWeights[pass]](std::uint64_t done) {
+        return [this, before, total, weight = weights_[static_cast<std::size_t>(reading)]](std::uint64_t done) {
             progress_((before + weight * static_cast<double>(done) / static_cast<double>(size_)) / total);
         };
     }
@@ -33,6 +44,7 @@ public:
 private:
     const Progress& progress_;
     std::uint64_t size_;
+    std::vector<double> weights_;
 };
 
 } // namespace
@@ -78,19 +90,19 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
         chain && digest ? crypto.OpenProtected(path, StreamMode::WriteNew, password, ProtectionLevel) : nullptr;
     if (!stream)
         return FileWritten::NotWritten;
-    // The key derivation runs beside the first three reads: the stream waits for
-    // it only at the payload.
+    // The key derivation runs beside learning the tags: the stream waits for it
+    // only at the payload.
     stream->WriteInt32(FileMagic);
     stream->WriteText(crypto.DataDigest(toBytes(password)));
     PiecePipeline pipeline(pieceSize);
-    PassProgress passes(progress, std::max<std::uint64_t>(source.Size(), 1));
+    const int tagReadings = chain->TagReadings();
+    PassProgress readings(progress, std::max<std::uint64_t>(source.Size(), 1), ReadingWeights(tagReadings));
     // A stream never closed puts nothing in place.
     const auto failed = [&chain] {
         return chain->SourceFailed() ? FileWritten::SourceUnreadable : FileWritten::NotWritten;
     };
-    for (int pass = 0; pass < ChainInPieces::Passes; ++pass)
-        if (!chain->LearnTag(source, pass, pipeline, passes.Pass(pass)))
-            return failed();
+    if (!chain->LearnTags(source, pipeline, [&readings](int reading) { return readings.Reading(reading); }))
+        return failed();
 
     stream->ReserveText(DigestSize);
     stream->BeginBlock(source.Size() + ChainGrowth);
@@ -105,7 +117,7 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
             stream->WritePiece(piece);
             return true;
         },
-        passes.Pass(ChainInPieces::Passes));
+        readings.Reading(tagReadings));
     if (!emitted)
         return failed();
     if (source.ChangedSinceOpen())

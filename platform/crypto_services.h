@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace yc {
 
@@ -79,6 +80,18 @@ public:
     virtual bool ApplyKeyStream(const Tag16& tag, std::uint64_t offset, std::span<std::uint8_t> data) = 0;
 };
 
+// The tags of DataCipherPieces layered over one another (each layer encrypts the
+// output of the layer before, its tag first), learned from one reading of the
+// innermost data instead of one reading for each layer.
+class LayeredTagsPieces {
+public:
+    virtual ~LayeredTagsPieces() = default;
+    // The next bytes of the innermost data, in order.
+    virtual void Add(std::span<const std::uint8_t> piece) = 0;
+    // The layers' tags, innermost first; adding ends here. Empty on a cipher failure.
+    virtual std::vector<Tag16> Tags() = 0;
+};
+
 // DataDigest over data given in pieces, in order. The work may be shared out
 // between lanes: every lane is given all of the data, in order, and hashes only
 // its own turns of it, so lanes can run on different threads at once.
@@ -110,6 +123,13 @@ public:
     // The two above in pieces; null when the phrase's keys cannot be made.
     virtual std::unique_ptr<DataCipherPieces> DataCipherInPieces(const Text& phrase) = 0;
     virtual std::unique_ptr<DigestPieces> DataDigestInPieces(int lanes) = 0;
+    // Layers of DataCipherInPieces, one for each phrase, innermost first. Null
+    // where this machine cannot offer it: each layer then reads for its own tag.
+    virtual std::unique_ptr<LayeredTagsPieces> LayeredTagsInPieces(const std::vector<Text>& phrases)
+    {
+        (void)phrases;
+        return nullptr;
+    }
 
     // A folder password entry "$pbkdf2-sha256$..." for `password`, with a fresh salt.
     virtual Text HashFolderPassword(const Text& password) = 0;

@@ -1,6 +1,7 @@
 #include "fileprot/protected_file.h"
 #include "fileprot/protected_file_pieces.h"
 #include "platform/crypto/openssl_crypto_services.h"
+#include "platform/crypto/wide_instructions.h"
 #include "platform/posix/piece_files.h"
 #include "platform/posix/tests/scratch_folder.h"
 
@@ -29,11 +30,17 @@ std::string Content(std::size_t size)
 
 Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+// Restores the default, so that a failed check leaves no other test without them.
+struct WideInstructionsAllowed {
+    explicit WideInstructionsAllowed(bool allowed) { crypto::AllowWideInstructions(allowed); }
+    ~WideInstructionsAllowed() { crypto::AllowWideInstructions(true); }
+};
+
 class ProtectedFilePieces : public ::testing::TestWithParam<std::size_t> {
 protected:
     std::string Os(const std::string& name) const { return (folder.root() / name).string(); }
 
-    // Encrypted from four reads of the source in pieces.
+    // Encrypted from reads of the source in pieces.
     FileWritten EncryptInPieces(const std::string& source, const std::string& target, const Text& password)
     {
         std::unique_ptr<PieceSource> in = OpenPieceSource(Os(source));
@@ -78,20 +85,25 @@ protected:
     Progress record = [this](double fraction) { reports.push_back(fraction); };
 };
 
+// Where the CPU allows, the pieces path learns the chain's tags from one read;
+// without the wide instructions, from one read for each pass. Both are checked.
 TEST_P(ProtectedFilePieces, BothPathsReadEachOthersFiles)
 {
     const std::string content = Content(GetParam());
     folder.put("content", content);
 
-    ASSERT_EQ(EncryptInPieces("content", "pieces.ycf", "密码"_t), FileWritten::Written);
-    ExpectProgressRanToTheEnd();
+    for (bool wide : {false, true}) {
+        const WideInstructionsAllowed allowed(wide);
+        const std::string name = wide ? "pieces.ycf" : "pieces-one-read-a-pass.ycf";
+        ASSERT_EQ(EncryptInPieces("content", name, "密码"_t), FileWritten::Written) << wide;
+        ExpectProgressRanToTheEnd();
+        std::optional<Bytes> back = DecryptInMemory(name, "密码"_t);
+        ASSERT_TRUE(back.has_value()) << wide;
+        EXPECT_TRUE(*back == AsBytes(content)) << wide;
+    }
     ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("memory.ycf"), "密码"_t, AsBytes(content)));
     // The same content, password and format: only the salt differs.
     EXPECT_EQ(folder.get("pieces.ycf").size(), folder.get("memory.ycf").size());
-
-    std::optional<Bytes> back = DecryptInMemory("pieces.ycf", "密码"_t);
-    ASSERT_TRUE(back.has_value());
-    EXPECT_TRUE(*back == AsBytes(content));
 
     for (const std::string source : {"pieces.ycf", "memory.ycf"}) {
         const PiecesResult result = DecryptInPieces(source, "back", "密码"_t);

@@ -2,6 +2,7 @@
 
 #include "platform/crypto/parallel.h"
 #include "platform/crypto/secret.h"
+#include "platform/crypto/wide_ghash.h"
 
 #include <openssl/crypto.h>
 
@@ -150,7 +151,153 @@ private:
     std::optional<GmacStream> gmac_;  // keyed once the keys are derived
 };
 
+// Layer q's input is the tags of the layers below it, each under the key streams
+// of the layers between, then the data XOR every lower layer's key stream (layer
+// j's from byte 16 j of its body on). GHASH is linear, so the hash of that input
+// is the hash of the data, XOR the hash of each key stream on its own, XOR the
+// hash of the head of tags moved up by the data's blocks. The data is read once;
+// each key stream is made once, in the cache, and hashed for every layer above.
+class LayeredSivTags : public LayeredTagsPieces {
+public:
+    explicit LayeredSivTags(const std::vector<ByteView>& phrases) : layers_(phrases.size())
+    {
+        for (std::size_t q = 0; q < phrases.size(); ++q) {
+            Layer& layer = layers_[q];
+            DeriveKeys(phrases[q], layer.keys);
+            layer.hashKey = Aes256EncryptBlock(layer.keys.hashKey(), Block16{});
+            layer.mask = Aes256EncryptBlock(layer.keys.hashKey(), Block16{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+            layer.content.emplace(layer.hashKey);
+        }
+    }
+
+    ~LayeredSivTags() override
+    {
+        for (Layer& layer : layers_)
+            for (Block16* secret : {&layer.hashKey, &layer.mask, &layer.streams})
+                OPENSSL_cleanse(secret->data(), secret->size());
+    }
+
+    bool Keyed() const
+    {
+        return std::all_of(layers_.begin(), layers_.end(), [](const Layer& layer) { return layer.keys.ok; });
+    }
+
+    void Add(std::span<const std::uint8_t> piece) override
+    {
+        // A part at a time, so every layer's hash finds it in the core's cache.
+        for (std::size_t at = 0; at < piece.size(); at += PieceSize) {
+            const auto part = piece.subspan(at, std::min(PieceSize, piece.size() - at));
+            for (Layer& layer : layers_)
+                layer.content->Add(part);
+        }
+    }
+
+    std::vector<Tag16> Tags() override
+    {
+        const std::uint64_t length = layers_.empty() ? 0 : layers_[0].content->Length();
+        const std::uint64_t blocks = (length + TagSize - 1) / TagSize;
+        std::vector<Tag16> tags;
+        for (std::size_t q = 0; q < layers_.size(); ++q) {
+            Layer& layer = layers_[q];
+            std::optional<Block16> head = HeadHash(q, tags);
+            if (!head)
+                return {};
+            Block16 hash = FieldProduct(*head, FieldPower(layer.hashKey, blocks));
+            const Block16 content = layer.content->Value();
+            for (std::size_t i = 0; i < hash.size(); ++i)
+                hash[i] ^= content[i] ^ layer.streams[i];
+            tags.push_back(TagOfMac(layer.keys, GmacOfHash(hash, length + TagSize * q, layer.hashKey, layer.mask)));
+            OPENSSL_cleanse(hash.data(), hash.size());
+            if (q + 1 < layers_.size() && !HashKeyStream(q, tags[q], length))
+                return {};
+        }
+        return tags;
+    }
+
+private:
+    struct Layer {
+        DataKeys keys;
+        Block16 hashKey{}, mask{};
+        std::optional<GhashStream> content;
+        Block16 streams{};  // XOR of the lower layers' key streams' hashes
+    };
+
+    // The hash of layer q's head: the tag of each layer t below it, outermost
+    // first, under the key streams of the layers from t + 1 up to q - 1.
+    std::optional<Block16> HeadHash(std::size_t q, const std::vector<Tag16>& tags)
+    {
+        GhashStream head(layers_[q].hashKey);
+        bool ok = true;
+        for (std::size_t t = q; t-- > 0;) {
+            Block16 block = tags[t];
+            for (std::size_t pass = t + 1; pass < q; ++pass)
+                ok = Aes256Ctr(layers_[pass].keys.ctrKey())
+                         .Apply(CounterOf(tags[pass]), pass - t - 1, block.data(), block.data(), TagSize) && ok;
+            head.Add(block);
+        }
+        if (!ok)
+            return std::nullopt;
+        return head.Value();
+    }
+
+    // Adds the hash of layer j's key stream over the data's length, from byte
+    // 16 j of its body, to every layer above j. Each thread hashes a part of it;
+    // a part's hash moves up by the blocks after it.
+    bool HashKeyStream(std::size_t j, const Tag16& tag, std::uint64_t length)
+    {
+        const Block16 counter = CounterOf(tag);
+        const std::size_t size = static_cast<std::size_t>(length);
+        const std::vector<std::size_t> bounds = SplitBounds(size, size >= ThreadedFrom ? WorkerCount() : 1, PieceSize);
+        const std::size_t parts = bounds.size() - 1, above = layers_.size() - j - 1;
+        std::vector<Block16> hashes(parts * above);
+        std::vector<char> failed(parts, 0);
+        RunShares(parts, [&](std::size_t s) {
+            std::vector<std::unique_ptr<GhashStream>> ghashes;
+            for (std::size_t q = j + 1; q < layers_.size(); ++q)
+                ghashes.push_back(std::make_unique<GhashStream>(layers_[q].hashKey));
+            Aes256Ctr ctr(layers_[j].keys.ctrKey());
+            Bytes stream(std::min(PieceSize, std::max<std::size_t>(size, 1)));
+            for (std::size_t at = bounds[s]; at < bounds[s + 1]; at += PieceSize) {
+                const std::size_t take = std::min(PieceSize, bounds[s + 1] - at);
+                std::fill_n(stream.begin(), take, 0);
+                if (!ctr.Apply(counter, j + at / TagSize, stream.data(), stream.data(), take))
+                    failed[s] = 1;
+                for (auto& ghash : ghashes)
+                    ghash->Add(ByteView(stream.data(), take));
+            }
+            for (std::size_t k = 0; k < above; ++k)
+                hashes[s * above + k] = ghashes[k]->Value();
+        });
+        if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+            return false;
+        const std::uint64_t blocks = (length + TagSize - 1) / TagSize;
+        for (std::size_t s = 0; s < parts; ++s)
+            for (std::size_t k = 0; k < above; ++k) {
+                Layer& layer = layers_[j + 1 + k];
+                const std::uint64_t after = blocks - (bounds[s + 1] + TagSize - 1) / TagSize;
+                const Block16 moved = FieldProduct(hashes[s * above + k], FieldPower(layer.hashKey, after));
+                for (std::size_t i = 0; i < moved.size(); ++i)
+                    layer.streams[i] ^= moved[i];
+            }
+        for (Block16& hash : hashes)
+            OPENSSL_cleanse(hash.data(), hash.size());
+        return true;
+    }
+
+    std::vector<Layer> layers_;
+};
+
 } // namespace
+
+std::unique_ptr<LayeredTagsPieces> SivLayeredTags(const std::vector<ByteView>& phrases)
+{
+    if (!WideGhash::Available())
+        return nullptr;
+    auto tags = std::make_unique<LayeredSivTags>(phrases);
+    if (!tags->Keyed())
+        return nullptr;
+    return tags;
+}
 
 std::unique_ptr<DataCipherPieces> SivInPieces(ByteView phrase)
 {

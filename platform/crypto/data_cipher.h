@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace yc::crypto {
 
@@ -16,5 +17,8 @@ Bytes SivEncrypt(Bytes data, ByteView phrase);
 std::optional<Bytes> SivDecrypt(Bytes data, ByteView phrase);
 // The same cipher piece by piece; null when the keys cannot be made.
 std::unique_ptr<DataCipherPieces> SivInPieces(ByteView phrase);
+// The tags of the cipher layered once for each phrase, innermost first, from one
+// reading of the innermost data; null without the wide carry-less multiply.
+std::unique_ptr<LayeredTagsPieces> SivLayeredTags(const std::vector<ByteView>& phrases);
 
 } // namespace yc::crypto

@@ -51,6 +51,14 @@ std::unique_ptr<DataCipherPieces> OpenSslCryptoServices::DataCipherInPieces(cons
     return crypto::SivInPieces(view(phrase));
 }
 
+std::unique_ptr<LayeredTagsPieces> OpenSslCryptoServices::LayeredTagsInPieces(const std::vector<Text>& phrases)
+{
+    std::vector<crypto::ByteView> views;
+    for (const Text& phrase : phrases)
+        views.push_back(view(phrase));
+    return crypto::SivLayeredTags(views);
+}
+
 std::unique_ptr<DigestPieces> OpenSslCryptoServices::DataDigestInPieces(int lanes)
 {
     return crypto::LeafDigestInPieces(lanes);

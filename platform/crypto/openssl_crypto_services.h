@@ -16,6 +16,7 @@ public:
     Text DataDigest(const Bytes& data) override;
     std::unique_ptr<DataCipherPieces> DataCipherInPieces(const Text& phrase) override;
     std::unique_ptr<DigestPieces> DataDigestInPieces(int lanes) override;
+    std::unique_ptr<LayeredTagsPieces> LayeredTagsInPieces(const std::vector<Text>& phrases) override;
     Text HashFolderPassword(const Text& password) override;
     bool IsHashedFolderEntry(const Text& entry) override;
     bool VerifyFolderPassword(const Text& entry, const Text& typed) override;

@@ -114,20 +114,19 @@ Block16 Gmac(const std::uint8_t* key, ByteView data)
 
 struct GmacStream::Wide {
     explicit Wide(const std::uint8_t* key)
-        : hash(Aes256EncryptBlock(key, Block16{})), mask(Aes256EncryptBlock(key, Block16{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}))
+        : hashKey(Aes256EncryptBlock(key, Block16{})), hash(hashKey),
+          mask(Aes256EncryptBlock(key, Block16{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}))
     {
     }
     ~Wide()
     {
+        OPENSSL_cleanse(hashKey.data(), hashKey.size());
         OPENSSL_cleanse(mask.data(), mask.size());
-        OPENSSL_cleanse(partial.data(), partial.size());
     }
 
-    WideGhash hash;
+    Block16 hashKey;
+    GhashStream hash;
     Block16 mask;  // E(K, J0) for the all-zero 96-bit IV
-    Block16 partial{};
-    std::size_t held = 0;
-    std::uint64_t length = 0;
 };
 
 GmacStream::GmacStream(const std::uint8_t* key)
@@ -147,24 +146,7 @@ GmacStream::~GmacStream() = default;
 void GmacStream::Add(ByteView piece)
 {
     if (wide_ && keyed_) {
-        if (piece.empty())
-            return;
-        Wide& w = *wide_;
-        w.length += piece.size();
-        if (w.held > 0) {
-            const std::size_t take = std::min(piece.size(), TagSize - w.held);
-            std::memcpy(w.partial.data() + w.held, piece.data(), take);
-            w.held += take;
-            piece = piece.subspan(take);
-            if (w.held < TagSize)
-                return;
-            w.hash.Absorb(w.partial.data(), 1);
-            w.held = 0;
-        }
-        const std::size_t whole = piece.size() / TagSize;
-        w.hash.Absorb(piece.data(), whole);
-        w.held = piece.size() - whole * TagSize;
-        std::memcpy(w.partial.data(), piece.data() + whole * TagSize, w.held);
+        wide_->hash.Add(piece);
         return;
     }
     // All of it is associated data: GHASH takes it in pieces of any size.
@@ -185,11 +167,8 @@ Block16 GmacStream::Finish()
     keyed_ = false;
     if (wide_) {
         Wide& w = *wide_;
-        if (w.held > 0) {
-            std::fill(w.partial.begin() + static_cast<std::ptrdiff_t>(w.held), w.partial.end(), 0);
-            w.hash.Absorb(w.partial.data(), 1);
-        }
-        return CloseGcmHash(w.hash, w.length, 0, w.mask);
+        const std::uint64_t length = w.hash.Length();
+        return GmacOfHash(w.hash.Value(), length, w.hashKey, w.mask);
     }
     EVP_EncryptFinal_ex(ctx_.get(), nullptr, &length);
     EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data());

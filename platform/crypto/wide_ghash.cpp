@@ -10,10 +10,13 @@
 #endif
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace yc::crypto {
 namespace {
+
+constexpr std::size_t PowerCount = WideGhash::PowerCount;
 
 #define YC_CLMUL_TARGET __attribute__((target("pclmul,ssse3,sse4.1")))
 #define YC_WIDE_CLMUL_TARGET __attribute__((target("pclmul,ssse3,sse4.1,avx512f,avx512bw,vpclmulqdq")))
@@ -67,9 +70,9 @@ YC_CLMUL_TARGET void MakePowers(const Block16& hashKey, std::uint8_t* powers)
 {
     const __m128i h = Reversed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hashKey.data())));
     __m128i power = h;
-    for (int k = 1; k <= 16; ++k) {
-        // H^k goes to slot 16 - k: the first of sixteen blocks takes H^16.
-        _mm_store_si128(reinterpret_cast<__m128i*>(powers + 16 * (16 - k)), power);
+    for (std::size_t k = 1; k <= PowerCount; ++k) {
+        // H^k goes to slot n - k: the first of a round's n blocks takes H^n.
+        _mm_store_si128(reinterpret_cast<__m128i*>(powers + 16 * (PowerCount - k)), power);
         power = Multiply(power, h);
     }
 }
@@ -86,41 +89,49 @@ YC_WIDE_CLMUL_TARGET __m128i FoldLanes(__m512i lanes)
     return _mm512_castsi512_si128(_mm512_xor_si512(halves, _mm512_shuffle_i64x2(halves, halves, 0xB1)));
 }
 
+// The four 128-bit halves products of `blocks` and `powers`, lane by lane,
+// added into the accumulators.
+YC_WIDE_CLMUL_TARGET void AddProducts(__m512i blocks, __m512i powers, __m512i& low, __m512i& high, __m512i& middle)
+{
+    low = _mm512_xor_si512(low, _mm512_clmulepi64_epi128(blocks, powers, 0x00));
+    high = _mm512_xor_si512(high, _mm512_clmulepi64_epi128(blocks, powers, 0x11));
+    middle = _mm512_ternarylogic_epi64(middle, _mm512_clmulepi64_epi128(blocks, powers, 0x01),
+                                       _mm512_clmulepi64_epi128(blocks, powers, 0x10), 0x96);
+}
+
 YC_WIDE_CLMUL_TARGET void AbsorbBlocks(const std::uint8_t* powers, std::uint8_t* valueBytes, const std::uint8_t* blocks,
                                        std::size_t count)
 {
     __m128i value = _mm_load_si128(reinterpret_cast<const __m128i*>(valueBytes));
-    const __m512i power0 = _mm512_load_si512(powers), power1 = _mm512_load_si512(powers + 64),
-                  power2 = _mm512_load_si512(powers + 128), power3 = _mm512_load_si512(powers + 192);
-    for (; count >= 16; count -= 16, blocks += 256) {
-        __m512i b0 = ReversedWide(_mm512_loadu_si512(blocks));
-        const __m512i b1 = ReversedWide(_mm512_loadu_si512(blocks + 64));
-        const __m512i b2 = ReversedWide(_mm512_loadu_si512(blocks + 128));
-        const __m512i b3 = ReversedWide(_mm512_loadu_si512(blocks + 192));
-        b0 = _mm512_xor_si512(b0, _mm512_zextsi128_si512(value));
-        __m512i low = _mm512_xor_si512(
-            _mm512_xor_si512(_mm512_clmulepi64_epi128(b0, power0, 0x00), _mm512_clmulepi64_epi128(b1, power1, 0x00)),
-            _mm512_xor_si512(_mm512_clmulepi64_epi128(b2, power2, 0x00), _mm512_clmulepi64_epi128(b3, power3, 0x00)));
-        __m512i high = _mm512_xor_si512(
-            _mm512_xor_si512(_mm512_clmulepi64_epi128(b0, power0, 0x11), _mm512_clmulepi64_epi128(b1, power1, 0x11)),
-            _mm512_xor_si512(_mm512_clmulepi64_epi128(b2, power2, 0x11), _mm512_clmulepi64_epi128(b3, power3, 0x11)));
-        __m512i middle = _mm512_xor_si512(
-            _mm512_xor_si512(_mm512_clmulepi64_epi128(b0, power0, 0x01), _mm512_clmulepi64_epi128(b1, power1, 0x01)),
-            _mm512_xor_si512(_mm512_clmulepi64_epi128(b2, power2, 0x01), _mm512_clmulepi64_epi128(b3, power3, 0x01)));
-        middle = _mm512_xor_si512(
-            middle,
-            _mm512_xor_si512(
-                _mm512_xor_si512(_mm512_clmulepi64_epi128(b0, power0, 0x10), _mm512_clmulepi64_epi128(b1, power1, 0x10)),
-                _mm512_xor_si512(_mm512_clmulepi64_epi128(b2, power2, 0x10), _mm512_clmulepi64_epi128(b3, power3, 0x10))));
+    const __m128i top = _mm_load_si128(reinterpret_cast<const __m128i*>(powers));
+    for (; count >= PowerCount; count -= PowerCount, blocks += 16 * PowerCount) {
+        // The blocks' products do not wait for the value: only its own product
+        // by the top power and the reduction lie on the chain from one round to
+        // the next.
+        __m512i low = _mm512_setzero_si512(), high = _mm512_setzero_si512(), middle = _mm512_setzero_si512();
+        for (std::size_t k = 0; k < PowerCount / 4; ++k)
+            AddProducts(ReversedWide(_mm512_loadu_si512(blocks + 64 * k)), _mm512_load_si512(powers + 64 * k), low,
+                        high, middle);
+        __m128i valueLow, valueHigh;
+        Product(value, top, valueLow, valueHigh);
         const __m128i middleSum = FoldLanes(middle);
-        value = Reduce(_mm_xor_si128(FoldLanes(low), _mm_slli_si128(middleSum, 8)),
-                       _mm_xor_si128(FoldLanes(high), _mm_srli_si128(middleSum, 8)));
+        value = Reduce(_mm_xor_si128(_mm_xor_si128(FoldLanes(low), _mm_slli_si128(middleSum, 8)), valueLow),
+                       _mm_xor_si128(_mm_xor_si128(FoldLanes(high), _mm_srli_si128(middleSum, 8)), valueHigh));
     }
-    // Fewer than sixteen left: one at a time by H, the last power.
-    const __m128i h = _mm_load_si128(reinterpret_cast<const __m128i*>(powers + 15 * 16));
+    // Fewer than a round left: one at a time by H, the last power.
+    const __m128i h = _mm_load_si128(reinterpret_cast<const __m128i*>(powers + 16 * (PowerCount - 1)));
     for (; count > 0; --count, blocks += 16)
         value = Multiply(_mm_xor_si128(value, Reversed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks)))), h);
     _mm_store_si128(reinterpret_cast<__m128i*>(valueBytes), value);
+}
+
+YC_CLMUL_TARGET Block16 ProductInOrder(const Block16& a, const Block16& b)
+{
+    const __m128i product = Multiply(Reversed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data()))),
+                                     Reversed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data()))));
+    Block16 out;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data()), Reversed(product));
+    return out;
 }
 
 YC_CLMUL_TARGET void StoreValue(const std::uint8_t* valueBytes, std::uint8_t* out)
@@ -156,6 +167,68 @@ Block16 WideGhash::Value() const
     Block16 out;
     StoreValue(value_, out.data());
     return out;
+}
+
+GhashStream::~GhashStream()
+{
+    OPENSSL_cleanse(partial_.data(), partial_.size());
+}
+
+void GhashStream::Add(ByteView piece)
+{
+    length_ += piece.size();
+    if (held_ > 0) {
+        const std::size_t take = std::min(piece.size(), partial_.size() - held_);
+        std::memcpy(partial_.data() + held_, piece.data(), take);
+        held_ += take;
+        piece = piece.subspan(take);
+        if (held_ < partial_.size())
+            return;
+        hash_.Absorb(partial_.data(), 1);
+        held_ = 0;
+    }
+    const std::size_t whole = piece.size() / partial_.size();
+    hash_.Absorb(piece.data(), whole);
+    held_ = piece.size() - whole * partial_.size();
+    std::memcpy(partial_.data(), piece.data() + whole * partial_.size(), held_);
+}
+
+Block16 GhashStream::Value()
+{
+    if (held_ > 0) {
+        std::fill(partial_.begin() + static_cast<std::ptrdiff_t>(held_), partial_.end(), 0);
+        hash_.Absorb(partial_.data(), 1);
+        held_ = 0;
+    }
+    return hash_.Value();
+}
+
+Block16 FieldProduct(const Block16& a, const Block16& b)
+{
+    return ProductInOrder(a, b);
+}
+
+Block16 FieldPower(const Block16& base, std::uint64_t exponent)
+{
+    // The field's one: GCM's bit order puts x^0 in the top bit of the first byte.
+    Block16 result{0x80};
+    for (Block16 square = base; exponent != 0; exponent >>= 1, square = ProductInOrder(square, square))
+        if (exponent & 1)
+            result = ProductInOrder(result, square);
+    return result;
+}
+
+Block16 GmacOfHash(const Block16& hash, std::uint64_t length, const Block16& hashKey, const Block16& mask)
+{
+    // The lengths block: the data's bits, then none of text.
+    Block16 closing = hash;
+    for (int i = 0; i < 8; ++i)
+        closing[static_cast<std::size_t>(i)] ^= static_cast<std::uint8_t>((length * 8) >> (56 - 8 * i));
+    Block16 tag = ProductInOrder(closing, hashKey);
+    for (std::size_t i = 0; i < tag.size(); ++i)
+        tag[i] ^= mask[i];
+    OPENSSL_cleanse(closing.data(), closing.size());
+    return tag;
 }
 
 } // namespace yc::crypto

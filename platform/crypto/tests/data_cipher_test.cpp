@@ -1,9 +1,12 @@
 #include "platform/crypto/data_cipher.h"
+#include "platform/crypto/wide_ghash.h"
 #include "test_bytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string_view>
 
 namespace yc::crypto {
@@ -93,6 +96,36 @@ TEST(DataCipher, WorksInPlaceWhenTheBufferHasRoom)
     std::optional<Bytes> opened = SivDecrypt(std::move(sealed), Phrase);
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->data(), where);
+}
+
+// The tags learned from one reading are those of encrypting layer by layer, for
+// one to three layers and data given in pieces of random sizes.
+TEST(DataCipher, LayeredTagsAreTheTagsOfEachLayerInTurn)
+{
+    if (!WideGhash::Available())
+        GTEST_SKIP() << "no 512-bit carry-less multiply on this CPU";
+    const std::vector<Bytes> phrases = {Phrase, {}, FromString("\xd1\xe0 key")};
+    std::mt19937 gen(7);
+    for (std::size_t layers = 1; layers <= phrases.size(); ++layers)
+        for (std::size_t length : Lengths) {
+            const Bytes plain = PatternBytes(length, static_cast<std::uint32_t>(length + layers));
+            std::vector<ByteView> views(phrases.begin(), phrases.begin() + static_cast<std::ptrdiff_t>(layers));
+            std::unique_ptr<LayeredTagsPieces> learner = SivLayeredTags(views);
+            ASSERT_TRUE(learner);
+            for (std::size_t at = 0; at < length;) {
+                const std::size_t take = std::min<std::size_t>(length - at, gen() % 3 == 0 ? gen() % 40 : gen() % 300000);
+                learner->Add(std::span<const std::uint8_t>(plain.data() + at, take));
+                at += take;
+            }
+            const std::vector<Tag16> tags = learner->Tags();
+            ASSERT_EQ(tags.size(), layers);
+            Bytes layer = plain;
+            for (std::size_t q = 0; q < layers; ++q) {
+                layer = SivEncrypt(std::move(layer), phrases[q]);
+                EXPECT_TRUE(std::equal(tags[q].begin(), tags[q].end(), layer.begin()))
+                    << "layer " << q << " of " << layers << ", length " << length;
+            }
+        }
 }
 
 } // namespace

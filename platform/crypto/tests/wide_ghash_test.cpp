@@ -31,22 +31,25 @@ Block16 OpenSslGmac(const Bytes& key, const Bytes& data)
     return tag;
 }
 
-// Lengths around one block and the sixteen-block step, and a large one, each
-// given whole and cut at random places into pieces.
+// Lengths around one block and one round of blocks, and a large one, each given
+// whole and cut at random places into pieces.
 TEST(WideGhash, GmacGivesOpenSslsTagWholeAndInPieces)
 {
     if (!WideGhash::Available())
         GTEST_SKIP() << "no 512-bit carry-less multiply on this CPU";
     std::mt19937 gen(11);
     const Bytes key = PatternBytes(32, 11);
-    for (std::size_t size : {0, 1, 15, 16, 17, 255, 256, 257, 272, 511, 4096 + 7, (1 << 20) + 33}) {
+    constexpr std::size_t Round = 16 * WideGhash::PowerCount;
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                             Round - 1, Round, Round + 1, Round + 16, 2 * Round - 1, std::size_t{4096 + 7},
+                             std::size_t{(1 << 20) + 33}}) {
         const Bytes data = PatternBytes(size, static_cast<std::uint32_t>(size));
         const std::string expected = Hex(OpenSslGmac(key, data));
         EXPECT_EQ(Hex(Gmac(key.data(), data)), expected) << "whole, size " << size;
 
         GmacStream pieces(key.data());
         for (std::size_t at = 0; at < size;) {
-            const std::size_t take = std::min<std::size_t>(size - at, gen() % 700);
+            const std::size_t take = std::min<std::size_t>(size - at, gen() % (3 * Round));
             pieces.Add(ByteView(data.data() + at, take));
             at += take;
         }
