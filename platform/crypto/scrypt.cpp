@@ -3,6 +3,7 @@
 #include "platform/crypto/primitives.h"
 
 #include <cstring>
+#include <utility>
 
 namespace yc::crypto {
 namespace {
@@ -61,38 +62,47 @@ void Salsa20_8(std::uint32_t block[16])
     std::memset(x, 0, sizeof x);
 }
 
-// BlockMix of 2r 64-byte blocks from `in` into `out`.
-void BlockMix(const std::uint32_t* in, std::uint32_t* out, std::uint32_t r)
+// BlockMix of the 2r 64-byte blocks of `in` XOR `with` (null: `in` alone) into
+// `out`, which overlaps neither.
+void BlockMix(const std::uint32_t* in, const std::uint32_t* with, std::uint32_t* out, std::uint32_t r)
 {
     std::uint32_t x[16];
-    std::memcpy(x, in + (2 * r - 1) * 16, sizeof x);
+    const std::size_t last = (2 * r - 1) * 16;
+    for (int k = 0; k < 16; ++k)
+        x[k] = in[last + k] ^ (with ? with[last + k] : 0);
     for (std::uint32_t i = 0; i < 2 * r; ++i) {
-        for (int k = 0; k < 16; ++k)
-            x[k] ^= in[i * 16 + k];
+        if (with) {
+            for (int k = 0; k < 16; ++k)
+                x[k] ^= in[i * 16 + k] ^ with[i * 16 + k];
+        } else {
+            for (int k = 0; k < 16; ++k)
+                x[k] ^= in[i * 16 + k];
+        }
         Salsa20_8(x);
         // Even blocks go to the first half, odd ones to the second.
         std::memcpy(out + ((i / 2) + (i % 2) * r) * 16, x, sizeof x);
     }
+    std::memset(x, 0, sizeof x);
 }
 
+// Each step mixes straight into the table's next entry, and the second loop
+// mixes the running value XOR a table entry without storing that sum: no block
+// is copied on the way.
 void RoMix(std::uint8_t* block, std::uint64_t n, std::uint32_t r, std::uint32_t* table, std::uint32_t* x,
            std::uint32_t* y)
 {
     const std::size_t words = 32 * r;
     for (std::size_t k = 0; k < words; ++k)
-        x[k] = static_cast<std::uint32_t>(block[4 * k]) | static_cast<std::uint32_t>(block[4 * k + 1]) << 8 |
-               static_cast<std::uint32_t>(block[4 * k + 2]) << 16 | static_cast<std::uint32_t>(block[4 * k + 3]) << 24;
-    for (std::uint64_t i = 0; i < n; ++i) {
-        std::memcpy(table + i * words, x, words * 4);
-        BlockMix(x, y, r);
-        std::memcpy(x, y, words * 4);
-    }
+        table[k] = static_cast<std::uint32_t>(block[4 * k]) | static_cast<std::uint32_t>(block[4 * k + 1]) << 8 |
+                   static_cast<std::uint32_t>(block[4 * k + 2]) << 16 |
+                   static_cast<std::uint32_t>(block[4 * k + 3]) << 24;
+    for (std::uint64_t i = 0; i + 1 < n; ++i)
+        BlockMix(table + i * words, nullptr, table + (i + 1) * words, r);
+    BlockMix(table + (n - 1) * words, nullptr, x, r);
     for (std::uint64_t i = 0; i < n; ++i) {
         const std::uint64_t j = x[(2 * r - 1) * 16] & (n - 1);
-        for (std::size_t k = 0; k < words; ++k)
-            x[k] ^= table[j * words + k];
-        BlockMix(x, y, r);
-        std::memcpy(x, y, words * 4);
+        BlockMix(x, table + j * words, y, r);
+        std::swap(x, y);
     }
     for (std::size_t k = 0; k < words; ++k)
         for (int b = 0; b < 4; ++b)
