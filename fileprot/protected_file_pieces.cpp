@@ -22,9 +22,9 @@ std::vector<double> ReadingWeights(int tagReadings)
     return {1, 2, 3, 6};
 }
 
-class PassProgress {
+class ReadingProgress {
 public:
-    PassProgress(const Progress& progress, std::uint64_t size, std::vector<double> weights)
+    ReadingProgress(const Progress& progress, std::uint64_t size, std::vector<double> weights)
         : progress_(progress), size_(size), weights_(std::move(weights))
     {
     }
@@ -96,7 +96,7 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
     stream->WriteText(crypto.DataDigest(toBytes(password)));
     PiecePipeline pipeline(pieceSize);
     const int tagReadings = chain->TagReadings();
-    PassProgress readings(progress, std::max<std::uint64_t>(source.Size(), 1), ReadingWeights(tagReadings));
+    ReadingProgress readings(progress, std::max<std::uint64_t>(source.Size(), 1), ReadingWeights(tagReadings));
     // A stream never closed puts nothing in place.
     const auto failed = [&chain] {
         return chain->SourceFailed() ? FileWritten::SourceUnreadable : FileWritten::NotWritten;

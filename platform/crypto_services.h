@@ -125,9 +125,8 @@ public:
     virtual std::unique_ptr<DigestPieces> DataDigestInPieces(int lanes) = 0;
     // Layers of DataCipherInPieces, one for each phrase, innermost first. Null
     // where this machine cannot offer it: each layer then reads for its own tag.
-    virtual std::unique_ptr<LayeredTagsPieces> LayeredTagsInPieces(const std::vector<Text>& phrases)
+    virtual std::unique_ptr<LayeredTagsPieces> LayeredTagsInPieces(const std::vector<Text>& /*phrases*/)
     {
-        (void)phrases;
         return nullptr;
     }
 
