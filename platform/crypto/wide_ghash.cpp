@@ -176,6 +176,8 @@ GhashStream::~GhashStream()
 
 void GhashStream::Add(ByteView piece)
 {
+    if (piece.empty())
+        return;  // an empty span may carry no address at all
     length_ += piece.size();
     if (held_ > 0) {
         const std::size_t take = std::min(piece.size(), partial_.size() - held_);
