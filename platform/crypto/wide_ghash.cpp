@@ -20,17 +20,22 @@ constexpr std::size_t PowerCount = WideGhash::PowerCount;
 
 #define YC_CLMUL_TARGET __attribute__((target("pclmul,ssse3,sse4.1")))
 #define YC_WIDE_CLMUL_TARGET __attribute__((target("pclmul,ssse3,sse4.1,avx512f,avx512bw,vpclmulqdq")))
+// Helpers always inline, so that inside the wide loop they take its VEX encoding:
+// called there as legacy SSE functions, with the 512-bit registers in use, each
+// call stalls on the switch between the two (at -O2 GHASH ran 7 times slower).
+#define YC_CLMUL_HELPER YC_CLMUL_TARGET __attribute__((always_inline)) inline
+#define YC_WIDE_CLMUL_HELPER YC_WIDE_CLMUL_TARGET __attribute__((always_inline)) inline
 
 // GHASH's bit order is reflected: with the bytes of a block reversed, the
 // carry-less product of two blocks is the field product shifted by one bit.
-YC_CLMUL_TARGET __m128i Reversed(__m128i block)
+YC_CLMUL_HELPER __m128i Reversed(__m128i block)
 {
     return _mm_shuffle_epi8(block, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
 }
 
 // The 256-bit product [high : low] shifted left one bit and reduced modulo
 // x^128 + x^7 + x^2 + x + 1.
-YC_CLMUL_TARGET __m128i Reduce(__m128i low, __m128i high)
+YC_CLMUL_HELPER __m128i Reduce(__m128i low, __m128i high)
 {
     __m128i carryLow = _mm_srli_epi32(low, 31), carryHigh = _mm_srli_epi32(high, 31);
     low = _mm_slli_epi32(low, 1);
@@ -52,14 +57,14 @@ YC_CLMUL_TARGET __m128i Reduce(__m128i low, __m128i high)
 }
 
 // The unreduced 256-bit product as [high : low].
-YC_CLMUL_TARGET void Product(__m128i a, __m128i b, __m128i& low, __m128i& high)
+YC_CLMUL_HELPER void Product(__m128i a, __m128i b, __m128i& low, __m128i& high)
 {
     const __m128i middle = _mm_xor_si128(_mm_clmulepi64_si128(a, b, 0x10), _mm_clmulepi64_si128(a, b, 0x01));
     low = _mm_xor_si128(_mm_clmulepi64_si128(a, b, 0x00), _mm_slli_si128(middle, 8));
     high = _mm_xor_si128(_mm_clmulepi64_si128(a, b, 0x11), _mm_srli_si128(middle, 8));
 }
 
-YC_CLMUL_TARGET __m128i Multiply(__m128i a, __m128i b)
+YC_CLMUL_HELPER __m128i Multiply(__m128i a, __m128i b)
 {
     __m128i low, high;
     Product(a, b, low, high);
@@ -77,13 +82,13 @@ YC_CLMUL_TARGET void MakePowers(const Block16& hashKey, std::uint8_t* powers)
     }
 }
 
-YC_WIDE_CLMUL_TARGET __m512i ReversedWide(__m512i blocks)
+YC_WIDE_CLMUL_HELPER __m512i ReversedWide(__m512i blocks)
 {
     const long long low = 0x08090a0b0c0d0e0fll, high = 0x0001020304050607ll;
     return _mm512_shuffle_epi8(blocks, _mm512_set_epi64(high, low, high, low, high, low, high, low));
 }
 
-YC_WIDE_CLMUL_TARGET __m128i FoldLanes(__m512i lanes)
+YC_WIDE_CLMUL_HELPER __m128i FoldLanes(__m512i lanes)
 {
     const __m512i halves = _mm512_xor_si512(lanes, _mm512_shuffle_i64x2(lanes, lanes, 0x4E));
     return _mm512_castsi512_si128(_mm512_xor_si512(halves, _mm512_shuffle_i64x2(halves, halves, 0xB1)));
@@ -91,7 +96,7 @@ YC_WIDE_CLMUL_TARGET __m128i FoldLanes(__m512i lanes)
 
 // The four 128-bit halves products of `blocks` and `powers`, lane by lane,
 // added into the accumulators.
-YC_WIDE_CLMUL_TARGET void AddProducts(__m512i blocks, __m512i powers, __m512i& low, __m512i& high, __m512i& middle)
+YC_WIDE_CLMUL_HELPER void AddProducts(__m512i blocks, __m512i powers, __m512i& low, __m512i& high, __m512i& middle)
 {
     low = _mm512_xor_si512(low, _mm512_clmulepi64_epi128(blocks, powers, 0x00));
     high = _mm512_xor_si512(high, _mm512_clmulepi64_epi128(blocks, powers, 0x11));
