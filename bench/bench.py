@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Times yanchuan-file against age, gpg --symmetric, 7z -p and openssl enc.
 
-Builds a Release of yanchuan-file, makes one random file, then runs every tool's
-encrypt and decrypt on it in interleaved rounds; prints the median time and the
-peak memory (max RSS) of each, and the ratios to age.
+Builds yanchuan-file as the program and the package are built (RelWithDebInfo,
+-O2), makes one random file, then runs every tool's encrypt and decrypt on it in
+interleaved rounds; prints the median time and the peak memory (max RSS) of
+each, and the ratios to age.
 
 Key derivation, per tool, at each tool's own default cost:
   yanchuan-file  scrypt N=2^18 r=8 p=1 (the program's setting), once per run;
@@ -70,7 +71,7 @@ def install_peers():
 
 
 def build(build_dir):
-    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
+    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "--target", "yanchuan-file", "-j2"], check=True)
     return os.path.join(build_dir, "bin", "yanchuan-file")
@@ -378,7 +379,7 @@ def main():
     parser.add_argument("--plot", default=os.path.join(ROOT, "bench", "time-vs-size.svg"))
     parser.add_argument("--report", default=os.path.join(ROOT, "bench", "results-latest.md"))
     parser.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
-    parser.add_argument("--yanchuan-file", default=None, help="a built yanchuan-file to time instead of a fresh Release")
+    parser.add_argument("--yanchuan-file", default=None, help="a built yanchuan-file to time instead of a fresh build")
     args = parser.parse_args()
     parts = args.parts.split(",")
     unknown = [p for p in parts if p not in PARTS]
