@@ -35,10 +35,10 @@ constexpr std::uint64_t MaxWork = 2 * Work(DefaultScryptParams);
 
 constexpr std::uint32_t Rotate(std::uint32_t a, int b) { return a << b | a >> (32 - b); }
 
-void Salsa20_8(std::uint32_t block[16])
+// `x` is the caller's working space, so that the caller wipes it once.
+void Salsa20_8(std::uint32_t block[16], std::uint32_t x[16])
 {
-    std::uint32_t x[16];
-    std::memcpy(x, block, sizeof x);
+    std::memcpy(x, block, 16 * sizeof *x);
     for (int round = 0; round < 8; round += 2) {
         x[4] ^= Rotate(x[0] + x[12], 7);   x[8] ^= Rotate(x[4] + x[0], 9);
         x[12] ^= Rotate(x[8] + x[4], 13);  x[0] ^= Rotate(x[12] + x[8], 18);
@@ -59,14 +59,13 @@ void Salsa20_8(std::uint32_t block[16])
     }
     for (int i = 0; i < 16; ++i)
         block[i] += x[i];
-    std::memset(x, 0, sizeof x);
 }
 
 // BlockMix of the 2r 64-byte blocks of `in` XOR `with` (null: `in` alone) into
 // `out`, which overlaps neither.
 void BlockMix(const std::uint32_t* in, const std::uint32_t* with, std::uint32_t* out, std::uint32_t r)
 {
-    std::uint32_t x[16];
+    std::uint32_t x[16], work[16];
     const std::size_t last = (2 * r - 1) * 16;
     for (int k = 0; k < 16; ++k)
         x[k] = in[last + k] ^ (with ? with[last + k] : 0);
@@ -78,11 +77,13 @@ void BlockMix(const std::uint32_t* in, const std::uint32_t* with, std::uint32_t*
             for (int k = 0; k < 16; ++k)
                 x[k] ^= in[i * 16 + k];
         }
-        Salsa20_8(x);
+        Salsa20_8(x, work);
         // Even blocks go to the first half, odd ones to the second.
         std::memcpy(out + ((i / 2) + (i % 2) * r) * 16, x, sizeof x);
     }
-    std::memset(x, 0, sizeof x);
+    // A plain memset of a dying local is dropped by the optimiser.
+    secureWipe(x, sizeof x);
+    secureWipe(work, sizeof work);
 }
 
 // Each step mixes straight into the table's next entry, and the second loop
