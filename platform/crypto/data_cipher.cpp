@@ -206,7 +206,7 @@ public:
             const Block16 content = layer.content->Value();
             for (std::size_t i = 0; i < hash.size(); ++i)
                 hash[i] ^= content[i] ^ layer.streams[i];
-            tags.push_back(TagOfMac(layer.keys, GmacOfHash(hash, length + TagSize * q, layer.hashKey, layer.mask)));
+            tags.push_back(TagOfMac(layer.keys, GcmTagOfHash(hash, length + TagSize * q, 0, layer.hashKey, layer.mask)));
             OPENSSL_cleanse(hash.data(), hash.size());
             if (q + 1 < layers_.size() && !HashKeyStream(q, tags[q], length))
                 return {};

@@ -21,23 +21,6 @@ constexpr std::size_t MaxPiece = std::size_t{1} << 30;
 
 int pieceLength(std::size_t size) { return static_cast<int>(std::min(size, MaxPiece)); }
 
-// GCM's closing: GHASH takes the lengths in bits of the associated data and of
-// the text, and the tag is the hash masked with the cipher of the first counter
-// block.
-Block16 CloseGcmHash(WideGhash& ghash, std::uint64_t aadBytes, std::uint64_t textBytes, const Block16& mask)
-{
-    Block16 lengths{};
-    for (int i = 0; i < 8; ++i) {
-        lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((aadBytes * 8) >> (56 - 8 * i));
-        lengths[static_cast<std::size_t>(8 + i)] = static_cast<std::uint8_t>((textBytes * 8) >> (56 - 8 * i));
-    }
-    ghash.Absorb(lengths.data(), 1);
-    Block16 tag = ghash.Value();
-    for (std::size_t i = 0; i < tag.size(); ++i)
-        tag[i] ^= mask[i];
-    return tag;
-}
-
 } // namespace
 
 Digest32 Sha256(ByteView data)
@@ -168,7 +151,7 @@ Block16 GmacStream::Finish()
     if (wide_) {
         Wide& w = *wide_;
         const std::uint64_t length = w.hash.Length();
-        return GmacOfHash(w.hash.Value(), length, w.hashKey, w.mask);
+        return GcmTagOfHash(w.hash.Value(), length, 0, w.hashKey, w.mask);
     }
     EVP_EncryptFinal_ex(ctx_.get(), nullptr, &length);
     EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data());
@@ -282,7 +265,7 @@ struct Aes256Gcm::Wide {
         const Block16 zero{};
         Block16 mask;
         ctr.Apply(j0, zero.data(), mask.data(), TagSize);
-        const Block16 tag = CloseGcmHash(ghash, aad.size(), size, mask);
+        const Block16 tag = GcmTagOfHash(ghash.Value(), aad.size(), size, hashKey, mask);
         OPENSSL_cleanse(mask.data(), mask.size());
         return tag;
     }

@@ -225,12 +225,14 @@ Block16 FieldPower(const Block16& base, std::uint64_t exponent)
     return result;
 }
 
-Block16 GmacOfHash(const Block16& hash, std::uint64_t length, const Block16& hashKey, const Block16& mask)
+Block16 GcmTagOfHash(const Block16& hash, std::uint64_t aadBytes, std::uint64_t textBytes, const Block16& hashKey,
+                     const Block16& mask)
 {
-    // The lengths block: the data's bits, then none of text.
     Block16 closing = hash;
-    for (int i = 0; i < 8; ++i)
-        closing[static_cast<std::size_t>(i)] ^= static_cast<std::uint8_t>((length * 8) >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i) {
+        closing[static_cast<std::size_t>(i)] ^= static_cast<std::uint8_t>((aadBytes * 8) >> (56 - 8 * i));
+        closing[static_cast<std::size_t>(8 + i)] ^= static_cast<std::uint8_t>((textBytes * 8) >> (56 - 8 * i));
+    }
     Block16 tag = ProductInOrder(closing, hashKey);
     for (std::size_t i = 0; i < tag.size(); ++i)
         tag[i] ^= mask[i];

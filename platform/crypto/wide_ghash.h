@@ -58,8 +58,10 @@ private:
 // byte order; like WideGhash, only where Available().
 Block16 FieldProduct(const Block16& a, const Block16& b);
 Block16 FieldPower(const Block16& base, std::uint64_t exponent);
-// GMAC with the all-zero 96-bit IV of `length` bytes of data whose GHASH (without
-// the lengths block) is `hash`; `mask` is the cipher of the first counter block.
-Block16 GmacOfHash(const Block16& hash, std::uint64_t length, const Block16& hashKey, const Block16& mask);
+// GCM's tag from the GHASH of its padded associated data and text, without the
+// lengths block: the hash takes the two lengths in bits, and is masked with
+// `mask`, the cipher of the first counter block. GMAC is the case of no text.
+Block16 GcmTagOfHash(const Block16& hash, std::uint64_t aadBytes, std::uint64_t textBytes, const Block16& hashKey,
+                     const Block16& mask);
 
 } // namespace yc::crypto
