@@ -259,8 +259,7 @@ private:
             Bytes stream(std::min(PieceSize, std::max<std::size_t>(size, 1)));
             for (std::size_t at = bounds[s]; at < bounds[s + 1]; at += PieceSize) {
                 const std::size_t take = std::min(PieceSize, bounds[s + 1] - at);
-                std::fill_n(stream.begin(), take, 0);
-                if (!ctr.Apply(counter, j + at / TagSize, stream.data(), stream.data(), take))
+                if (!ctr.KeyStream(counter, j + at / TagSize, stream.data(), take))
                     failed[s] = 1;
                 for (auto& ghash : ghashes)
                     ghash->Add(ByteView(stream.data(), take));

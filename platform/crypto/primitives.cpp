@@ -225,6 +225,16 @@ bool Aes256Ctr::Apply(const Block16& counter, std::uint64_t blockIndex, const st
     return true;
 }
 
+bool Aes256Ctr::KeyStream(const Block16& counter, std::uint64_t blockIndex, std::uint8_t* out, std::size_t size)
+{
+    if (keyed_ && wide_) {
+        wide_->KeyStream(AddToCounter(counter, blockIndex), out, size);
+        return true;
+    }
+    std::fill_n(out, size, 0);
+    return Apply(counter, blockIndex, out, out, size);
+}
+
 // GCM from the wide counter mode and GHASH. Its counter steps only the last 32
 // bits, which the full-width counter matches: from 2, MaxPiece bytes never reach
 // the 32-bit edge.

@@ -91,6 +91,8 @@ public:
     // with the key stream that starts at block `blockIndex` of `counter`.
     bool Apply(const Block16& counter, std::uint64_t blockIndex, const std::uint8_t* in, std::uint8_t* out,
                std::size_t size);
+    // Writes the key stream itself, as Apply over zeros would.
+    bool KeyStream(const Block16& counter, std::uint64_t blockIndex, std::uint8_t* out, std::size_t size);
 
 private:
     std::unique_ptr<VaesCtr> wide_;  // where the CPU has the wide AES instructions

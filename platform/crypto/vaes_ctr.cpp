@@ -68,6 +68,8 @@ YC_VAES_TARGET __m512i Encrypt4(__m512i blocks, const __m512i* rk)
     return _mm512_aesenclast_epi128(blocks, rk[14]);
 }
 
+// Without `in` (Xored false) the key stream itself goes to `out`: no input to load.
+template <bool Xored>
 YC_VAES_TARGET void CtrBlocks(const std::uint8_t* roundKeys, std::uint64_t low, std::uint64_t high,
                               const std::uint8_t* in, std::uint8_t* out, std::size_t size)
 {
@@ -104,12 +106,18 @@ YC_VAES_TARGET void CtrBlocks(const std::uint8_t* roundKeys, std::uint64_t low, 
         b1 = _mm512_aesenclast_epi128(b1, rk[14]);
         b2 = _mm512_aesenclast_epi128(b2, rk[14]);
         b3 = _mm512_aesenclast_epi128(b3, rk[14]);
-        const std::uint8_t* src = in + at;
         std::uint8_t* dst = out + at;
-        _mm512_storeu_si512(dst, _mm512_xor_si512(b0, _mm512_loadu_si512(src)));
-        _mm512_storeu_si512(dst + 64, _mm512_xor_si512(b1, _mm512_loadu_si512(src + 64)));
-        _mm512_storeu_si512(dst + 128, _mm512_xor_si512(b2, _mm512_loadu_si512(src + 128)));
-        _mm512_storeu_si512(dst + 192, _mm512_xor_si512(b3, _mm512_loadu_si512(src + 192)));
+        if constexpr (Xored) {
+            const std::uint8_t* src = in + at;
+            b0 = _mm512_xor_si512(b0, _mm512_loadu_si512(src));
+            b1 = _mm512_xor_si512(b1, _mm512_loadu_si512(src + 64));
+            b2 = _mm512_xor_si512(b2, _mm512_loadu_si512(src + 128));
+            b3 = _mm512_xor_si512(b3, _mm512_loadu_si512(src + 192));
+        }
+        _mm512_storeu_si512(dst, b0);
+        _mm512_storeu_si512(dst + 64, b1);
+        _mm512_storeu_si512(dst + 128, b2);
+        _mm512_storeu_si512(dst + 192, b3);
     }
     // The rest, and a stretch where the low half carries, four blocks at a time
     // with the carry counted block by block.
@@ -123,7 +131,7 @@ YC_VAES_TARGET void CtrBlocks(const std::uint8_t* roundKeys, std::uint64_t low, 
         _mm512_store_si512(stream, Encrypt4(BigEndianBlocks(_mm512_load_si512(lanes)), rk));
         const std::size_t length = size - at < 64 ? size - at : 64;
         for (std::size_t i = 0; i < length; ++i)
-            out[at + i] = in[at + i] ^ stream[i];
+            out[at + i] = Xored ? in[at + i] ^ stream[i] : stream[i];
         at += length;
         high += low > ~std::uint64_t{0} - 4 ? 1 : 0;
         low += 4;
@@ -162,7 +170,12 @@ VaesCtr::~VaesCtr()
 
 void VaesCtr::Apply(const Block16& start, const std::uint8_t* in, std::uint8_t* out, std::size_t size) const
 {
-    CtrBlocks(roundKeys_, BigEndian64(start.data() + 8), BigEndian64(start.data()), in, out, size);
+    CtrBlocks<true>(roundKeys_, BigEndian64(start.data() + 8), BigEndian64(start.data()), in, out, size);
+}
+
+void VaesCtr::KeyStream(const Block16& start, std::uint8_t* out, std::size_t size) const
+{
+    CtrBlocks<false>(roundKeys_, BigEndian64(start.data() + 8), BigEndian64(start.data()), nullptr, out, size);
 }
 
 } // namespace yc::crypto

@@ -19,6 +19,8 @@ public:
     // XORs `size` bytes of `in` into `out` (the same or disjoint) with the key
     // stream from the counter block `start`.
     void Apply(const Block16& start, const std::uint8_t* in, std::uint8_t* out, std::size_t size) const;
+    // The key stream itself, as Apply over zeros would give it.
+    void KeyStream(const Block16& start, std::uint8_t* out, std::size_t size) const;
 
 private:
     alignas(16) std::uint8_t roundKeys_[15 * 16];

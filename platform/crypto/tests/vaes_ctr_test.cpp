@@ -49,6 +49,10 @@ TEST(VaesCtr, GivesOpenSslsKeyStream)
                 EXPECT_EQ(Hex(out), Hex(expected)) << "low " << low << " size " << size;
                 ctr.Apply(start, in.data(), in.data(), size);
                 EXPECT_EQ(Hex(in), Hex(expected)) << "in place, low " << low << " size " << size;
+                Bytes stream(size, 0xA5);
+                ctr.KeyStream(start, stream.data(), size);
+                EXPECT_EQ(Hex(stream), Hex(OpenSslCtr(key, start, Bytes(size, 0)))) << "key stream, low " << low
+                                                                                     << " size " << size;
             }
 }
 

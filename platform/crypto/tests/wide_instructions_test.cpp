@@ -13,7 +13,8 @@ namespace {
 using testing_support::Hex;
 using testing_support::PatternBytes;
 
-// What the wrappers make of a few sizes: CTR from an odd block, GMAC in uneven
+// What the wrappers make of a few sizes: CTR from an odd block, its key stream
+// alone over a dirty buffer, GMAC in uneven
 // pieces, a GCM seal with its tag and the open of it.
 std::vector<std::string> WrapperResults()
 {
@@ -25,6 +26,8 @@ std::vector<std::string> WrapperResults()
         counter[15] = 0xF0;
         Bytes ctr(size);
         EXPECT_TRUE(Aes256Ctr(key.data()).Apply(counter, 3, plain.data(), ctr.data(), size));
+        Bytes stream(size, 0x5A);
+        EXPECT_TRUE(Aes256Ctr(key.data()).KeyStream(counter, 3, stream.data(), size));
 
         GmacStream gmac(key.data());
         for (std::size_t at = 0; at < size; at += 100)
@@ -38,7 +41,7 @@ std::vector<std::string> WrapperResults()
         EXPECT_TRUE(gcm.Open(nonce.data(), aad, opened.data(), size, tag.data()));
         EXPECT_EQ(Hex(opened), Hex(plain));
 
-        results.push_back(Hex(ctr) + "|" + Hex(gmac.Finish()) + "|" + Hex(sealed) + "|" + Hex(tag));
+        results.push_back(Hex(ctr) + "|" + Hex(stream) + "|" + Hex(gmac.Finish()) + "|" + Hex(sealed) + "|" + Hex(tag));
     }
     return results;
 }
