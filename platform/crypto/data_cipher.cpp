@@ -164,17 +164,15 @@ public:
         for (std::size_t q = 0; q < phrases.size(); ++q) {
             Layer& layer = layers_[q];
             DeriveKeys(phrases[q], layer.keys);
-            layer.hashKey = Aes256EncryptBlock(layer.keys.hashKey(), Block16{});
-            layer.mask = Aes256EncryptBlock(layer.keys.hashKey(), Block16{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
-            layer.content.emplace(layer.hashKey);
+            layer.gmac = GmacKeys::Of(layer.keys.hashKey());
+            layer.content.emplace(layer.gmac.hashKey);
         }
     }
 
     ~LayeredSivTags() override
     {
         for (Layer& layer : layers_)
-            for (Block16* secret : {&layer.hashKey, &layer.mask, &layer.streams})
-                OPENSSL_cleanse(secret->data(), secret->size());
+            OPENSSL_cleanse(layer.streams.data(), layer.streams.size());
     }
 
     bool Keyed() const
@@ -202,11 +200,11 @@ public:
             std::optional<Block16> head = HeadHash(q, tags);
             if (!head)
                 return {};
-            Block16 hash = FieldProduct(*head, FieldPower(layer.hashKey, blocks));
+            Block16 hash = FieldProduct(*head, FieldPower(layer.gmac.hashKey, blocks));
             const Block16 content = layer.content->Value();
             for (std::size_t i = 0; i < hash.size(); ++i)
                 hash[i] ^= content[i] ^ layer.streams[i];
-            tags.push_back(TagOfMac(layer.keys, GcmTagOfHash(hash, length + TagSize * q, 0, layer.hashKey, layer.mask)));
+            tags.push_back(TagOfMac(layer.keys, GcmTagOfHash(hash, length + TagSize * q, 0, layer.gmac.hashKey, layer.gmac.mask)));
             OPENSSL_cleanse(hash.data(), hash.size());
             if (q + 1 < layers_.size() && !HashKeyStream(q, tags[q], length))
                 return {};
@@ -217,7 +215,7 @@ public:
 private:
     struct Layer {
         DataKeys keys;
-        Block16 hashKey{}, mask{};
+        GmacKeys gmac;
         std::optional<GhashStream> content;
         Block16 streams{};  // XOR of the lower layers' key streams' hashes
     };
@@ -226,7 +224,7 @@ private:
     // first, under the key streams of the layers from t + 1 up to q - 1.
     std::optional<Block16> HeadHash(std::size_t q, const std::vector<Tag16>& tags)
     {
-        GhashStream head(layers_[q].hashKey);
+        GhashStream head(layers_[q].gmac.hashKey);
         bool ok = true;
         for (std::size_t t = q; t-- > 0;) {
             Block16 block = tags[t];
@@ -254,7 +252,7 @@ private:
         RunShares(parts, [&](std::size_t s) {
             std::vector<std::unique_ptr<GhashStream>> ghashes;
             for (std::size_t q = j + 1; q < layers_.size(); ++q)
-                ghashes.push_back(std::make_unique<GhashStream>(layers_[q].hashKey));
+                ghashes.push_back(std::make_unique<GhashStream>(layers_[q].gmac.hashKey));
             Aes256Ctr ctr(layers_[j].keys.ctrKey());
             Bytes stream(std::min(PieceSize, std::max<std::size_t>(size, 1)));
             for (std::size_t at = bounds[s]; at < bounds[s + 1]; at += PieceSize) {
@@ -274,7 +272,7 @@ private:
             for (std::size_t k = 0; k < above; ++k) {
                 Layer& layer = layers_[j + 1 + k];
                 const std::uint64_t after = blocks - (bounds[s + 1] + TagSize - 1) / TagSize;
-                const Block16 moved = FieldProduct(hashes[s * above + k], FieldPower(layer.hashKey, after));
+                const Block16 moved = FieldProduct(hashes[s * above + k], FieldPower(layer.gmac.hashKey, after));
                 for (std::size_t i = 0; i < moved.size(); ++i)
                     layer.streams[i] ^= moved[i];
             }

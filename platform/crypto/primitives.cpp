@@ -96,20 +96,10 @@ Block16 Gmac(const std::uint8_t* key, ByteView data)
 }
 
 struct GmacStream::Wide {
-    explicit Wide(const std::uint8_t* key)
-        : hashKey(Aes256EncryptBlock(key, Block16{})), hash(hashKey),
-          mask(Aes256EncryptBlock(key, Block16{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}))
-    {
-    }
-    ~Wide()
-    {
-        OPENSSL_cleanse(hashKey.data(), hashKey.size());
-        OPENSSL_cleanse(mask.data(), mask.size());
-    }
+    explicit Wide(const std::uint8_t* key) : keys(GmacKeys::Of(key)), hash(keys.hashKey) {}
 
-    Block16 hashKey;
+    GmacKeys keys;
     GhashStream hash;
-    Block16 mask;  // E(K, J0) for the all-zero 96-bit IV
 };
 
 GmacStream::GmacStream(const std::uint8_t* key)
@@ -151,7 +141,7 @@ Block16 GmacStream::Finish()
     if (wide_) {
         Wide& w = *wide_;
         const std::uint64_t length = w.hash.Length();
-        return GcmTagOfHash(w.hash.Value(), length, 0, w.hashKey, w.mask);
+        return GcmTagOfHash(w.hash.Value(), length, 0, w.keys.hashKey, w.keys.mask);
     }
     EVP_EncryptFinal_ex(ctx_.get(), nullptr, &length);
     EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data());
@@ -241,8 +231,7 @@ bool Aes256Ctr::KeyStream(const Block16& counter, std::uint64_t blockIndex, std:
 struct Aes256Gcm::Wide {
     explicit Wide(const std::uint8_t* key) : ctr(key)
     {
-        const Block16 zero{};
-        ctr.Apply(zero, zero.data(), hashKey.data(), TagSize);
+        ctr.KeyStream(Block16{}, hashKey.data(), TagSize);
     }
     ~Wide() { OPENSSL_cleanse(hashKey.data(), hashKey.size()); }
 
@@ -272,9 +261,8 @@ struct Aes256Gcm::Wide {
         WideGhash ghash(hashKey);
         AbsorbPadded(ghash, aad.data(), aad.size());
         AbsorbPadded(ghash, text, size);
-        const Block16 zero{};
         Block16 mask;
-        ctr.Apply(j0, zero.data(), mask.data(), TagSize);
+        ctr.KeyStream(j0, mask.data(), TagSize);
         const Block16 tag = GcmTagOfHash(ghash.Value(), aad.size(), size, hashKey, mask);
         OPENSSL_cleanse(mask.data(), mask.size());
         return tag;

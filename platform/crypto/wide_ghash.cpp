@@ -240,4 +240,18 @@ Block16 GcmTagOfHash(const Block16& hash, std::uint64_t aadBytes, std::uint64_t 
     return tag;
 }
 
+GmacKeys GmacKeys::Of(const std::uint8_t* key)
+{
+    GmacKeys keys;
+    keys.hashKey = Aes256EncryptBlock(key, Block16{});
+    keys.mask = Aes256EncryptBlock(key, Block16{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    return keys;
+}
+
+GmacKeys::~GmacKeys()
+{
+    OPENSSL_cleanse(hashKey.data(), hashKey.size());
+    OPENSSL_cleanse(mask.data(), mask.size());
+}
+
 } // namespace yc::crypto

@@ -64,4 +64,14 @@ Block16 FieldPower(const Block16& base, std::uint64_t exponent);
 Block16 GcmTagOfHash(const Block16& hash, std::uint64_t aadBytes, std::uint64_t textBytes, const Block16& hashKey,
                      const Block16& mask);
 
+// What GMAC with the all-zero 96-bit IV takes from its key: H, the cipher of the
+// zero block, and the mask, the cipher of the first counter block. Wiped when
+// released.
+struct GmacKeys {
+    static GmacKeys Of(const std::uint8_t* key);
+    ~GmacKeys();
+
+    Block16 hashKey{}, mask{};
+};
+
 } // namespace yc::crypto
