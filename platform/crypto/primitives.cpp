@@ -243,24 +243,14 @@ struct Aes256Gcm::Wide {
         return j0;
     }
 
-    static void AbsorbPadded(WideGhash& ghash, const std::uint8_t* data, std::size_t size)
-    {
-        const std::size_t whole = size / TagSize;
-        ghash.Absorb(data, whole);
-        if (size % TagSize != 0) {
-            Block16 last{};
-            std::memcpy(last.data(), data + whole * TagSize, size % TagSize);
-            ghash.Absorb(last.data(), 1);
-        }
-    }
-
     // GHASH of the associated data and the ciphertext, masked with the cipher
     // of the first counter block.
     Block16 Tag(const Block16& j0, ByteView aad, const std::uint8_t* text, std::size_t size) const
     {
-        WideGhash ghash(hashKey);
-        AbsorbPadded(ghash, aad.data(), aad.size());
-        AbsorbPadded(ghash, text, size);
+        GhashStream ghash(hashKey);
+        ghash.Add(aad);
+        ghash.PadBlock();
+        ghash.Add(ByteView(text, size));
         Block16 mask;
         ctr.KeyStream(j0, mask.data(), TagSize);
         const Block16 tag = GcmTagOfHash(ghash.Value(), aad.size(), size, hashKey, mask);

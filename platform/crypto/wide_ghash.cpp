@@ -200,13 +200,18 @@ void GhashStream::Add(ByteView piece)
     std::memcpy(partial_.data(), piece.data() + whole * partial_.size(), held_);
 }
 
-Block16 GhashStream::Value()
+void GhashStream::PadBlock()
 {
     if (held_ > 0) {
         std::fill(partial_.begin() + static_cast<std::ptrdiff_t>(held_), partial_.end(), 0);
         hash_.Absorb(partial_.data(), 1);
         held_ = 0;
     }
+}
+
+Block16 GhashStream::Value()
+{
+    PadBlock();
     return hash_.Value();
 }
 

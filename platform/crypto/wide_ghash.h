@@ -41,6 +41,8 @@ public:
     GhashStream& operator=(const GhashStream&) = delete;
 
     void Add(ByteView piece);
+    // Ends a partial block with zeros, as GCM does between associated data and text.
+    void PadBlock();
     // The hash of everything added; adding ends here.
     Block16 Value();
     std::uint64_t Length() const { return length_; }
