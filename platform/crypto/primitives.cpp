@@ -313,11 +313,15 @@ bool Aes256Gcm::Open(const std::uint8_t* nonce, ByteView aad, std::uint8_t* data
         return false;
     if (!aad.empty() && EVP_CipherUpdate(ctx_.get(), nullptr, &length, aad.data(), static_cast<int>(aad.size())) != 1)
         return false;
-    if (size > 0 && EVP_CipherUpdate(ctx_.get(), data, &length, data, static_cast<int>(size)) != 1)
-        return false;
-    if (EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(TagSize), const_cast<std::uint8_t*>(tag)) != 1)
-        return false;
-    return EVP_CipherFinal_ex(ctx_.get(), data + size, &length) == 1;
+    // OpenSSL decrypts before it checks: a refused chunk is wiped.
+    const bool opened =
+        (size == 0 || EVP_CipherUpdate(ctx_.get(), data, &length, data, static_cast<int>(size)) == 1) &&
+        EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(TagSize), const_cast<std::uint8_t*>(tag)) ==
+            1 &&
+        EVP_CipherFinal_ex(ctx_.get(), data + size, &length) == 1;
+    if (!opened)
+        OPENSSL_cleanse(data, size);
+    return opened;
 }
 
 } // namespace yc::crypto

@@ -184,6 +184,8 @@ public:
 
     void WriteInt32(std::int32_t value) override
     {
+        if (InsideBlock())
+            return;
         Bytes record{KindInteger};
         for (int i = 0; i < 4; ++i)
             record.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
@@ -194,13 +196,19 @@ public:
     }
     void WriteText(const Text& text) override
     {
+        if (InsideBlock())
+            return;
         const std::string& bytes = text.bytes();
         if (!keyed_ && waiting_.size() < MaxWaiting && bytes.size() <= MaxWaitingText)
             waiting_.emplace_back(KindText, Bytes(bytes.begin(), bytes.end()));
         else
             WriteItem(KindText, ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     }
-    void WriteBlock(const Bytes& block) override { WriteItem(KindBlock, block); }
+    void WriteBlock(const Bytes& block) override
+    {
+        if (!InsideBlock())
+            WriteItem(KindBlock, block);
+    }
 
     void BeginBlock(std::uint64_t length) override
     {
@@ -270,8 +278,7 @@ public:
             failed_ = true;
             return;
         }
-        Bytes sealed(text.bytes().begin(), text.bytes().end());
-        if (!SealAndWrite(*reserved_, 0, sealed.data()))
+        if (!SealItem(*reserved_, ByteView(reinterpret_cast<const std::uint8_t*>(text.bytes().data()), text.size())))
             failed_ = true;
         reserved_.reset();
     }
@@ -304,6 +311,15 @@ public:
 private:
     static constexpr std::size_t MaxWaiting = 64;
     static constexpr std::size_t MaxWaitingText = 64 * 1024;
+
+    // An item or integer while a block is written in pieces would take the
+    // block's item number, and with it the nonces of its chunks: the stream fails.
+    bool InsideBlock()
+    {
+        if (piecewise_)
+            failed_ = true;
+        return piecewise_.has_value();
+    }
 
     // Waits for the key, writes the header and the items that waited for it.
     void AwaitKey()
@@ -380,6 +396,14 @@ private:
         if (closed_)
             return;
         const ItemPlace place = BeginItem(kind, data.size());
+        if (!SealItem(place, data))
+            failed_ = true;
+        EndItem();
+    }
+
+    // Seals every chunk of `data` into its place, leaving `data` as it was.
+    bool SealItem(const ItemPlace& place, ByteView data)
+    {
         const std::vector<std::size_t> bounds = ChunkShares(data.size());
         std::vector<char> sealed(bounds.size() - 1, 1);
         RunShares(bounds.size() - 1, [&](std::size_t s) {
@@ -392,9 +416,7 @@ private:
                     sealed[s] = 0;
             }
         });
-        if (std::find(sealed.begin(), sealed.end(), 0) != sealed.end())
-            failed_ = true;
-        EndItem();
+        return std::find(sealed.begin(), sealed.end(), 0) == sealed.end();
     }
 
     AtomicFile file_;
@@ -467,6 +489,14 @@ public:
             return 0;
         }
         integers_.insert(integers_.end(), record.begin(), record.end());
+        // An integer after the last item is bound by the end record alone. Under
+        // a header that did not authenticate, integers still read as stored.
+        if (state_ == State::Unverified && NextKind() == KindEnd)
+            Authenticate();
+        if (state_ == State::Authentic && !FollowedBySoundRecord()) {
+            Fail();
+            return 0;
+        }
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(getLE(record.data() + 1, 4)));
     }
 
@@ -486,6 +516,7 @@ public:
         nextChunk_ = 0;
         carry_.clear();
         carried_ = 0;
+        blockEnded_ = false;
         if (!block_)
             return std::nullopt;
         return block_->length;
@@ -800,8 +831,9 @@ private:
         ++item_;
     }
 
-    // An item counts only when what follows it is another record, or the end
-    // record closing the file exactly: a cut-off or extended file fails here.
+    // An item or a last integer counts only when what follows it is another
+    // record, or the end record closing the file exactly and binding the integers
+    // since the last item: a cut-off, extended or altered end fails here.
     bool FollowedBySoundRecord()
     {
         const std::uint64_t start = Position();
@@ -812,11 +844,21 @@ private:
         if (end[0] == KindEnd && ReadExactly(end.data() + 1, end.size() - 1) && getLE(end.data() + 1, 8) == 0 &&
             Position() == size_) {
             auto nonce = NonceOf(item_, 0);
-            auto aad = AadOf(KindEnd, item_, 0, true, 0, {});
+            auto aad = AadOf(KindEnd, item_, 0, true, 0, integers_);
             std::uint8_t none = 0;
             sound = Aes256Gcm(itemKey_.data()).Open(nonce.data(), aad, &none, 0, end.data() + ItemHeadSize);
         }
         return fseeko(file_.get(), static_cast<off_t>(start), SEEK_SET) == 0 && sound;
+    }
+
+    std::optional<std::uint8_t> NextKind()
+    {
+        const std::uint64_t start = Position();
+        std::uint8_t kind = 0;
+        const bool read = ReadExactly(&kind, 1);
+        if (fseeko(file_.get(), static_cast<off_t>(start), SEEK_SET) != 0 || !read)
+            return std::nullopt;
+        return kind;
     }
 
     // The first stored chunks of a block, read while the key was derived.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace yc {
 namespace {
 
@@ -183,6 +185,101 @@ TEST(ProtectedStream, CutOrExtendedFilesFailTheLastItem)
         EXPECT_EQ(stream->ReadInt32(), 1);
         EXPECT_TRUE(stream->ReadBlock().empty()) << variant.size() << " of " << good.size();
     }
+}
+
+// The end record binds the integers after the last item: one changed or cut
+// off reads as a failure, never as a value.
+TEST(ProtectedStream, IntegersAfterTheLastItemAreBoundByTheEnd)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    auto writer = crypto.OpenProtected(folder.text("s"), StreamMode::WriteNew, "pw"_t, Level);
+    writer->WriteBlock(PatternBytes(100));
+    writer->WriteInt32(5);
+    writer->WriteInt32(6);
+    ASSERT_TRUE(writer->CloseStream());
+    const std::string good = folder.get("s");
+    constexpr std::size_t EndRecord = 1 + 8 + 16;
+    std::string changed = good;
+    changed[good.size() - EndRecord - 4] ^= 0x01;  // the last integer's value
+    const struct {
+        std::string bytes;
+        std::int32_t first, second;
+    } cases[] = {{good, 5, 6},
+                 {changed, 5, 0},
+                 {good.substr(0, good.size() - EndRecord), 5, 0},
+                 {good.substr(0, good.size() - EndRecord - 5), 0, 0}};
+    for (const auto& c : cases) {
+        folder.put("v", c.bytes);
+        auto stream = crypto.OpenProtected(folder.text("v"), StreamMode::Read, "pw"_t, Level);
+        EXPECT_TRUE(stream->ReadBlock() == PatternBytes(100)) << c.bytes.size();
+        EXPECT_EQ(stream->ReadInt32(), c.first) << c.bytes.size();
+        EXPECT_EQ(stream->ReadInt32(), c.second) << c.bytes.size();
+    }
+}
+
+// Every block read in pieces is checked at its end as the first one is: the
+// reading moves past it, and a cut file fails.
+TEST(ProtectedStream, EveryBlockReadInPiecesEndsLikeTheFirst)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    const Bytes first = PatternBytes(3000, 1), second = PatternBytes(crypto::ChunkSize + 5, 2);
+    auto writer = crypto.OpenProtected(folder.text("s"), StreamMode::WriteNew, "pw"_t, Level);
+    writer->WriteBlock(first);
+    writer->WriteBlock(second);
+    writer->WriteInt32(77);
+    ASSERT_TRUE(writer->CloseStream());
+    const std::string good = folder.get("s");
+    for (const std::string& bytes : {good, good.substr(0, good.size() - 25 - 5)}) {
+        folder.put("v", bytes);
+        auto stream = crypto.OpenProtected(folder.text("v"), StreamMode::Read, "pw"_t, Level);
+        Bytes read1(first.size()), read2(second.size());
+        ASSERT_TRUE(stream->BeginReadBlock());
+        ASSERT_TRUE(stream->ReadPiece(read1));
+        ASSERT_TRUE(stream->BeginReadBlock());
+        const bool whole = bytes.size() == good.size();
+        EXPECT_EQ(stream->ReadPiece(read2), whole);
+        EXPECT_EQ(stream->ReadInt32(), whole ? 77 : 0);
+    }
+}
+
+// An item or integer while a block is written in pieces would share the block's
+// nonces: the stream fails and nothing is put in place.
+TEST(ProtectedStream, ItemsInsideABlockInPiecesFailTheStream)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    const std::function<void(ProtectedStream&)> intruders[] = {
+        [](ProtectedStream& s) { s.WriteText("hello"_t); },
+        [](ProtectedStream& s) { s.WriteInt32(1); },
+        [](ProtectedStream& s) { s.WriteBlock(PatternBytes(5)); },
+    };
+    for (const auto& intrude : intruders) {
+        auto writer = crypto.OpenProtected(folder.text("s"), StreamMode::WriteNew, "pw"_t, Level);
+        Bytes block = PatternBytes(100);
+        writer->BeginBlock(block.size());
+        intrude(*writer);
+        writer->WritePiece(block);
+        EXPECT_FALSE(writer->CloseStream());
+        EXPECT_TRUE(folder.snapshot().empty());
+    }
+}
+
+// A reserved text is sealed whole when filled in, however many chunks it takes.
+TEST(ProtectedStream, AReservedTextOfSeveralChunksReadsBack)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    const std::string text(2 * crypto::ChunkSize + 1, 'x');
+    auto writer = crypto.OpenProtected(folder.text("s"), StreamMode::WriteNew, "pw"_t, Level);
+    writer->ReserveText(text.size());
+    writer->WriteBlock(PatternBytes(10));
+    writer->FillReservedText(Text::fromBytesOf(text));
+    ASSERT_TRUE(writer->CloseStream());
+    auto stream = crypto.OpenProtected(folder.text("s"), StreamMode::Read, "pw"_t, Level);
+    EXPECT_EQ(stream->ReadText(text.size()).bytes(), text);
+    EXPECT_TRUE(stream->ReadBlock() == PatternBytes(10));
 }
 
 TEST(ProtectedStream, FailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile)

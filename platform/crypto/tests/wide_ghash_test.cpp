@@ -1,5 +1,6 @@
 #include "platform/crypto/primitives.h"
 #include "platform/crypto/wide_ghash.h"
+#include "platform/crypto/wide_instructions.h"
 #include "test_bytes.h"
 
 #include <openssl/evp.h>
@@ -80,9 +81,7 @@ Sealed OpenSslSeal(const Bytes& key, const Bytes& nonce, const Bytes& aad, const
     return out;
 }
 
-// Seal gives OpenSSL's ciphertext and tag; Open takes them back, and refuses a
-// changed tag, text or associated data.
-TEST(Aes256Gcm, SealsAndOpensAsOpenSslDoes)
+void SealAndOpenEverySize()
 {
     std::uint32_t seed = 13;
     const auto random = [&seed](std::size_t size) { return PatternBytes(size, ++seed); };
@@ -106,9 +105,11 @@ TEST(Aes256Gcm, SealsAndOpensAsOpenSslDoes)
             badTag[3] ^= 1;
             Bytes refused = expected.text;
             EXPECT_FALSE(gcm.Open(nonce.data(), aad, refused.data(), refused.size(), badTag.data()));
+            EXPECT_TRUE(size == 0 || refused != plain) << aadSize << " " << size;
             if (size > 0) {
-                refused[size / 2] ^= 0x80;
-                EXPECT_FALSE(gcm.Open(nonce.data(), aad, refused.data(), refused.size(), expected.tag.data()));
+                Bytes changed = expected.text;
+                changed[size / 2] ^= 0x80;
+                EXPECT_FALSE(gcm.Open(nonce.data(), aad, changed.data(), changed.size(), expected.tag.data()));
             }
             if (aadSize > 0) {
                 Bytes otherAad = aad;
@@ -117,6 +118,18 @@ TEST(Aes256Gcm, SealsAndOpensAsOpenSslDoes)
                 EXPECT_FALSE(gcm.Open(nonce.data(), otherAad, text2.data(), text2.size(), expected.tag.data()));
             }
         }
+}
+
+// Seal gives OpenSSL's ciphertext and tag; Open takes them back, and refuses a
+// changed tag, text or associated data without leaving the plaintext behind;
+// on the wide path and on OpenSSL's.
+TEST(Aes256Gcm, SealsAndOpensAsOpenSslDoes)
+{
+    for (bool wide : {true, false}) {
+        AllowWideInstructions(wide);
+        SealAndOpenEverySize();
+    }
+    AllowWideInstructions(true);
 }
 
 } // namespace
