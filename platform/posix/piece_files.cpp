@@ -10,10 +10,13 @@
 namespace yc {
 namespace {
 
+// The change time as well: a writer can put the modification time back, but
+// not that.
 bool SameVersion(const struct stat& a, const struct stat& b)
 {
-    return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    const auto same = [](const timespec& x, const timespec& y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && same(a.st_mtim, b.st_mtim) &&
+           same(a.st_ctim, b.st_ctim);
 }
 
 class FileSource : public PieceSource {
