@@ -71,7 +71,7 @@ VerifyResult ReadPayloadInMemory(CryptoServices& crypto, std::unique_ptr<Protect
     std::optional<Bytes> payload = stream->ReadWholeBlock();
     if (!payload)
         return finish(stream->ReadFailed() ? ReadOutcome::Unreadable : ReadOutcome::Tampered);
-    if (head.storedDigest != crypto.DataDigest(*payload))
+    if (head.storedDigest != crypto.DataDigest(*payload) || !stream->AtEnd())
         return finish(ReadOutcome::Tampered);
     return finish(ReadOutcome::Valid, std::move(*payload));
 }

@@ -162,7 +162,7 @@ PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream
             return {stream.ReadFailed() ? ReadOutcome::Unreadable : ReadOutcome::Tampered};
         return {written ? ReadOutcome::Tampered : ReadOutcome::Valid};
     }
-    if (digest->Finish() != head.storedDigest || (chain && !chain->Verified()))
+    if (digest->Finish() != head.storedDigest || (chain && !chain->Verified()) || !stream.AtEnd())
         return {ReadOutcome::Tampered};
     progress(1.0);
     return {ReadOutcome::Valid, output && output->Commit()};

@@ -56,6 +56,11 @@ public:
     // bytes, are read into memory for ReadWholeBlock. Changes no outcome.
     virtual void ReadAheadWhileKeying(std::uint64_t limit) = 0;
 
+    // Read streams, after the last item the reader expects: whether the end record
+    // follows, closing the file exactly and authenticating the items and integers
+    // before it. Records where the end should be, or bytes after it, give false.
+    virtual bool AtEnd() = 0;
+
     // Written streams: true only when the complete file is in place. Read streams: true.
     virtual bool CloseStream() = 0;
     // Read streams: whether an item could not be read at all (an I/O error, or

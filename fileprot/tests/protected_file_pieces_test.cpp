@@ -167,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                              ReadOutcome::Tampered},
                       Damage{"CutBeforeEnd", [](std::string& f) { f.resize(f.size() - 10); },
                              ReadOutcome::Tampered},
-                      Damage{"TrailingBytes", [](std::string& f) { f += "x"; }, ReadOutcome::Tampered}),
+                      Damage{"TrailingBytes", [](std::string& f) { f += "x"; }, ReadOutcome::Tampered},
+                      // The end record (kind, length, tag) turned into a record of another kind.
+                      Damage{"EndMadeAnotherRecord", [](std::string& f) { f[f.size() - 25] = 'I'; },
+                             ReadOutcome::Tampered}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The digest and every chunk sound, yet the payload is not this chain's: the

@@ -288,6 +288,7 @@ public:
     bool RewindBlock() override { return false; }
     std::optional<Bytes> ReadWholeBlock() override { return std::nullopt; }
     void ReadAheadWhileKeying(std::uint64_t) override {}
+    bool AtEnd() override { return false; }
 
     std::int32_t ReadInt32() override { return 0; }
     Text ReadText(std::size_t) override { return {}; }
@@ -489,15 +490,18 @@ public:
             return 0;
         }
         integers_.insert(integers_.end(), record.begin(), record.end());
-        // An integer after the last item is bound by the end record alone. Under
-        // a header that did not authenticate, integers still read as stored.
-        if (state_ == State::Unverified && NextKind() == KindEnd)
-            Authenticate();
+        const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(getLE(record.data() + 1, 4)));
+        // Integers are bound by what follows them: the next item checks them when
+        // it is read; integers after the last item read are checked here, against
+        // the end record. Until an item has been read, they read as stored.
+        const std::optional<std::uint8_t> next = NextKind();
+        if (next == KindInteger || next == KindText || next == KindBlock)
+            return value;
         if (state_ == State::Authentic && !FollowedBySoundRecord()) {
             Fail();
             return 0;
         }
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(getLE(record.data() + 1, 4)));
+        return value;
     }
 
     Text ReadText(std::size_t size) override
@@ -636,6 +640,11 @@ public:
             }
             at = place.base + place.length + place.Chunks() * TagSize;
         }
+    }
+
+    bool AtEnd() override
+    {
+        return state_ == State::Authentic && NextKind() == KindEnd && FollowedBySoundRecord();
     }
 
     bool RewindBlock() override
@@ -833,7 +842,8 @@ private:
 
     // An item or a last integer counts only when what follows it is another
     // record, or the end record closing the file exactly and binding the integers
-    // since the last item: a cut-off, extended or altered end fails here.
+    // since the last item: a cut-off, extended or altered end fails here. The
+    // last item read is known only to the caller, who asks AtEnd.
     bool FollowedBySoundRecord()
     {
         const std::uint64_t start = Position();

@@ -169,6 +169,8 @@ TEST(ProtectedStream, CraftedFiguresAreBoundedByTheReader)
     EXPECT_EQ(stream->ReadText(1u << 30), ""_t);
 }
 
+// A cut or extended file, or an end record altered or put after forged records,
+// fails the last item or the check that the stream ends after it.
 TEST(ProtectedStream, CutOrExtendedFilesFailTheLastItem)
 {
     ScratchFolder folder;
@@ -178,13 +180,24 @@ TEST(ProtectedStream, CutOrExtendedFilesFailTheLastItem)
     writer->WriteBlock(PatternBytes(3000));
     ASSERT_TRUE(writer->CloseStream());
     const std::string good = folder.get("s");
-    for (const std::string& variant : {good.substr(0, good.size() - 1), good.substr(0, good.size() - 25),
-                                       good.substr(0, good.size() - 26), good + '\0', good + "E"}) {
+    const std::string withoutEnd = good.substr(0, good.size() - 25);
+    std::string endAsInteger = good, endAsBlock = good;
+    endAsInteger[withoutEnd.size()] = 'I';
+    endAsBlock[withoutEnd.size()] = 'B';
+    for (const std::string& variant :
+         {good.substr(0, good.size() - 1), withoutEnd, good.substr(0, good.size() - 26), good + '\0', good + "E",
+          endAsInteger, endAsBlock, withoutEnd + "I1234" + good.substr(withoutEnd.size()),
+          withoutEnd + 'B' + std::string(8, '\0') + std::string(16, 'x'), withoutEnd + 'T' + std::string(64, 'x')}) {
         folder.put("v", variant);
         auto stream = crypto.OpenProtected(folder.text("v"), StreamMode::Read, "pw"_t, Level);
         EXPECT_EQ(stream->ReadInt32(), 1);
-        EXPECT_TRUE(stream->ReadBlock().empty()) << variant.size() << " of " << good.size();
+        const bool read = !stream->ReadBlock().empty();
+        EXPECT_FALSE(read && stream->AtEnd()) << variant.size() << " of " << good.size();
     }
+    auto stream = crypto.OpenProtected(folder.text("s"), StreamMode::Read, "pw"_t, Level);
+    EXPECT_EQ(stream->ReadInt32(), 1);
+    EXPECT_FALSE(stream->ReadBlock().empty());
+    EXPECT_TRUE(stream->AtEnd());
 }
 
 // The end record binds the integers after the last item: one changed or cut
@@ -215,6 +228,7 @@ TEST(ProtectedStream, IntegersAfterTheLastItemAreBoundByTheEnd)
         EXPECT_TRUE(stream->ReadBlock() == PatternBytes(100)) << c.bytes.size();
         EXPECT_EQ(stream->ReadInt32(), c.first) << c.bytes.size();
         EXPECT_EQ(stream->ReadInt32(), c.second) << c.bytes.size();
+        EXPECT_EQ(stream->AtEnd(), c.bytes == good) << c.bytes.size();
     }
 }
 
