@@ -39,8 +39,14 @@ PayloadHead ReadPayloadHead(CryptoServices& crypto, ProtectedStream& stream, con
     PayloadHead head;
     if (stream.ReadInt32() != FileMagic)
         return head;
-    if (stream.ReadText(DigestSize) != crypto.DataDigest(toBytes(password))) {
-        head.outcome = ReadOutcome::WrongPassword;
+    const Text storedPasswordDigest = stream.ReadText(DigestSize);
+    if (storedPasswordDigest != crypto.DataDigest(toBytes(password))) {
+        // The stream's header proves the password: a digest that cannot be read
+        // after it is damage, and "wrong password" would send the user guessing.
+        const bool damaged = stream.PasswordAccepted() && storedPasswordDigest.empty();
+        head.outcome = !damaged                ? ReadOutcome::WrongPassword
+                       : stream.ReadFailed() ? ReadOutcome::Unreadable
+                                             : ReadOutcome::Tampered;
         return head;
     }
     head.storedDigest = stream.ReadText(DigestSize);

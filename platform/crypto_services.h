@@ -66,6 +66,9 @@ public:
     // Read streams: whether an item could not be read at all (an I/O error, or
     // more than memory can hold), as opposed to one that did not authenticate.
     virtual bool ReadFailed() const = 0;
+    // Read streams, once an item has been read: whether the password opened the
+    // stream's header. An item that fails after that is damaged, not locked.
+    virtual bool PasswordAccepted() const = 0;
 };
 
 using Tag16 = std::array<std::uint8_t, 16>;

@@ -294,6 +294,7 @@ public:
     Text ReadText(std::size_t) override { return {}; }
     Bytes ReadBlock() override { return {}; }
     bool ReadFailed() const override { return false; }
+    bool PasswordAccepted() const override { return false; }
 
     bool CloseStream() override
     {
@@ -513,6 +514,7 @@ public:
     Bytes ReadBlock() override { return ReadItem(KindBlock, std::nullopt); }
 
     bool ReadFailed() const override { return readFailed_; }
+    bool PasswordAccepted() const override { return passwordAccepted_; }
 
     std::optional<std::uint64_t> BeginReadBlock() override
     {
@@ -695,6 +697,7 @@ private:
             std::copy_n(keys_.itemKey(), itemKey_.size(), itemKey_.data());
         OPENSSL_cleanse(keys_.material.data(), keys_.material.bytes.size());
         state_ = ok ? State::Authentic : State::Unauthentic;
+        passwordAccepted_ = ok;
     }
 
     // The stored chunks of `place` back to back, their tags aside, one read for
@@ -895,6 +898,7 @@ private:
     std::vector<std::uint8_t> integers_;
     std::uint32_t item_ = 0;
     std::atomic<bool> readFailed_ = false;
+    bool passwordAccepted_ = false;
     std::optional<ItemPlace> block_;  // the block being read in pieces
     std::uint64_t nextChunk_ = 0;
     Bytes carry_;  // an opened chunk only partly handed out
