@@ -1,9 +1,9 @@
 #include "cli/file_commands.h"
 
-#include "cli/exact_text.h"
 
 #include "fileprot/protected_file.h"
 #include "platform/atomic_file.h"
+#include "platform/path.h"
 #include "platform/posix/piece_files.h"
 #include "platform/posix/whole_file.h"
 
@@ -29,7 +29,7 @@ Outcome OutcomeOf(ReadOutcome read)
 Outcome Check(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options,
               const std::string* out, Bytes& payload, bool& inPieces)
 {
-    const std::optional<Text> path = ExactText(in);
+    const std::optional<Text> path = textOfOsPath(in);
     std::unique_ptr<ProtectedStream> stream = path ? OpenProtectedFile(crypto, *path, password) : nullptr;
     if (!stream)
         return Outcome::CannotOpen;
@@ -50,13 +50,13 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
 {
     if (password.empty())
         return Outcome::EmptyPassword;
-    // A path that is no UTF-8 is refused, never read or written under another name.
-    if (!ExactText(in))
+    // A path no Text names is refused, never read or written under another name.
+    if (!textOfOsPath(in))
         return Outcome::SourceMissing;
     std::unique_ptr<PieceSource> source = OpenPieceSource(in);
     if (!source)
         return Outcome::SourceMissing;
-    const std::optional<Text> target = ExactText(out);
+    const std::optional<Text> target = textOfOsPath(out);
     if (!target)
         return Outcome::EncryptedNotWritten;
     WholeFileRead read = WholeFileRead::Read;
@@ -79,8 +79,8 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
 Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,
                     const FileOptions& options)
 {
-    // A path that is no UTF-8 is refused, never written under another name.
-    if (!ExactText(out))
+    // A path no Text names is refused, never written under another name.
+    if (!textOfOsPath(out))
         return Outcome::DecryptedNotWritten;
     Bytes payload;
     bool inPieces = false;

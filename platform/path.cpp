@@ -65,6 +65,14 @@ std::string osPath(const Text& path)
     return gb18030ToUtf8(bytes);
 }
 
+std::optional<Text> textOfOsPath(std::string_view utf8)
+{
+    Text text = Text::fromUtf8(utf8);
+    if (osPath(text) != utf8)
+        return std::nullopt;
+    return text;
+}
+
 Text runDir()
 {
     std::vector<char> buf(PATH_MAX + 1);

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/text.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace yc {
 
@@ -17,6 +19,10 @@ Text parentPrefix(const Text& path);
 Text joinPath(const Text& dir, const Text& name);
 // The path as this OS names it: UTF-8, every separator written as "/".
 std::string osPath(const Text& path);
+// The Text of a path this OS names, when osPath gives that same path back; else
+// nothing: bytes that are no exact UTF-8, or a "\" in a name, which a Text
+// reads as a separator, would name another file.
+std::optional<Text> textOfOsPath(std::string_view utf8);
 // The folder of the running executable, without a trailing separator.
 Text runDir();
 

@@ -141,6 +141,11 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
     folder.put("v\xEF\xBF\xBD", std::string(std::istreambuf_iterator<char>(valid), std::istreambuf_iterator<char>()));
     folder.put("binary-pw", "\xFF\xFE\n");
     folder.put("p\xFF", "plain");
+    // A backslash in a name would be read as a separator: "a\\x" names a/x, which
+    // must be neither read nor overwritten.
+    folder.makeFolder("a");
+    folder.put("a/valid", folder.get("v\xEF\xBF\xBD"));
+    folder.put("a/plain", "plain");
     const std::vector<FailureCase> cases = {
         {{"encrypt", "--password-stdin", path("plain"), path("o")}, "\n", 3, "加密：密码不能为空"},
         {{"encrypt", "--password-stdin", path("none"), path("o")}, "pw\n", 5, "加密：指定文件不存在，未选择任何文件！"},
@@ -170,6 +175,15 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
         {{"encrypt", "--password-stdin", path("p\xFF"), path("o")}, "pw\n", 5,
          "加密：指定文件不存在，未选择任何文件！"},
         {{"decrypt", "--password-stdin", data + "/valid.ycf", path("o\xFF")}, "密码Ab1\n", 12,
+         "解密：创建解密文件失败！"},
+        {{"encrypt", "--password-stdin", path("plain"), path("a\\plain")}, "pw\n", 7, "加密：创建加密文件失败！"},
+        {{"encrypt", "--password-stdin", "--memory-limit", "1", path("plain"), path("a\\plain")}, "pw\n", 7,
+         "加密：创建加密文件失败！"},
+        {{"encrypt", "--password-stdin", path("a\\plain"), path("o")}, "pw\n", 5,
+         "加密：指定文件不存在，未选择任何文件！"},
+        {{"decrypt", "--password-stdin", path("a\\valid"), path("o")}, "密码Ab1\n", 8,
+         "解密：打开指定加密文件失败，未选择任何文件！"},
+        {{"decrypt", "--password-stdin", data + "/valid.ycf", path("a\\plain")}, "密码Ab1\n", 12,
          "解密：创建解密文件失败！"},
         {{"encrypt", "--password-file", path("binary-pw"), path("plain"), path("o")}, "", 2, "无法读取密码"},
         {{"encrypt", "--password-stdin", path("plain"), path("o")}, "pw\xFF\n", 2, "无法读取密码"},

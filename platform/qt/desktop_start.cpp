@@ -12,7 +12,8 @@ DesktopStart ReadDesktopStart(int argc, char** argv)
 {
     DesktopStart start;
     if (argc > 1 && argv[1][0] != '\0')
-        start.openPath = fromQString(QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath()));
+        start.openPath = pathFromQString(QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath()))
+                             .value_or(Text{});
     start.userDataDir = fromQString(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     start.userDocumentsDir = fromQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     return start;

@@ -17,7 +17,8 @@ std::vector<Text> localPaths(const QMimeData* mime)
         return paths;
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile())
-            paths.push_back(fromQString(url.toLocalFile()));
+            if (std::optional<Text> path = pathFromQString(url.toLocalFile()))
+                paths.push_back(std::move(*path));
     return paths;
 }
 

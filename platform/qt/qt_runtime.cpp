@@ -392,11 +392,13 @@ bool QtRuntime::ShowDialog(const ControlRef& dialog)
     const std::optional<QString> chosen = c->kind == forms::Kind::SaveDialog
                                               ? dialogs_.SaveFileName(dialogOwner(), title, proposed)
                                               : dialogs_.OpenFileName(dialogOwner(), title, proposed);
-    if (!chosen)
+    // A name no Text can hold counts as no choice: it would name another file.
+    const std::optional<Text> path = chosen ? pathFromQString(*chosen) : std::nullopt;
+    if (!path)
         return false;
     // The dialog may have run handlers that destroyed the window.
     if (ControlState* after = state(dialog))
-        after->fileName = fromQString(*chosen);
+        after->fileName = *path;
     return true;
 }
 

@@ -25,7 +25,7 @@ std::optional<Text> QtShell::BrowseForFolder(WindowHandle owner, const Text& tit
     const std::optional<QString> folder = dialogs_.FolderName(ownerWidget, toQString(title));
     if (!folder)
         return std::nullopt;
-    return fromQString(*folder);
+    return pathFromQString(*folder);
 }
 
 } // namespace yc

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_text.h"
 
+#include "platform/path.h"
+
 namespace yc {
 
 QString toQString(const Text& text)
@@ -10,6 +12,11 @@ QString toQString(const Text& text)
 Text fromQString(const QString& text)
 {
     return Text::fromUtf8(text.toStdString());
+}
+
+std::optional<Text> pathFromQString(const QString& path)
+{
+    return textOfOsPath(path.toStdString());
 }
 
 QString displayedCaption(const Text& caption)

@@ -47,6 +47,25 @@ TEST(Path, OsPathWritesSlashesAndUtf8)
     EXPECT_EQ(joinPath("/d"_t, "ovlas.DAT"_t), "/d/ovlas.DAT"_t);
 }
 
+// A path taken from this OS becomes a Text only when the Text names the same
+// file again.
+TEST(Path, TextOfOsPathOnlyForPathsItNamesAgain)
+{
+    const struct {
+        std::string path;
+        bool named;
+    } cases[] = {
+        {"/home/u/资料/a.txt", true}, {"/d/乗", true}, {"rel/𠀀 x", true}, {"", true},
+        {"/home/u/a\\b.txt", false}, {"a\\", false}, {"/d/\xFF", false}, {"/d/\xE4\xB8", false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Text> text = textOfOsPath(c.path);
+        EXPECT_EQ(text.has_value(), c.named) << c.path;
+        if (text)
+            EXPECT_EQ(osPath(*text), c.path);
+    }
+}
+
 TEST(Path, RunDirIsTheFolderOfTheRunningProgram)
 {
     Text dir = runDir();

@@ -190,8 +190,12 @@ TEST_F(QtRuntimeTest, FileDialogsShowTheirTitleProposeTheFileNameAndKeepItOnCanc
     dialogs.QueueOpenFile(std::nullopt);
     EXPECT_FALSE(gui.ShowDialog(OpenDialog));
     EXPECT_EQ(gui.FileName(OpenDialog), ""_t);
+    // A chosen name with a backslash would name another file: no choice.
+    dialogs.QueueSaveFile(QStringLiteral("/tmp/a\\b.bin"));
+    EXPECT_FALSE(gui.ShowDialog(SaveDialog));
+    EXPECT_EQ(gui.FileName(SaveDialog), "/tmp/b 文件.bin"_t);
 
-    ASSERT_EQ(dialogs.shown().size(), 2u);
+    ASSERT_EQ(dialogs.shown().size(), 3u);
     EXPECT_EQ(dialogs.shown()[0].kind, ScriptedDialogs::Kind::SaveFile);
     EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("请输入欲保存到的文件名："));
     EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("/tmp/已加密文件/a.txt"));
@@ -208,8 +212,10 @@ TEST_F(QtRuntimeTest, MessagesAndTheFolderDialogGoThroughTheSeamOverTheirOwner)
     dialogs.QueueFolder(QStringLiteral("/srv/资料"));
     EXPECT_EQ(shell.BrowseForFolder(gui.NativeHandle(Main), "文件夹浏览"_t), std::optional<Text>("/srv/资料"_t));
     EXPECT_EQ(shell.BrowseForFolder(gui.NativeHandle(Main), "文件夹浏览"_t), std::nullopt);
+    dialogs.QueueFolder(QStringLiteral("/srv/a\\b"));
+    EXPECT_EQ(shell.BrowseForFolder(gui.NativeHandle(Main), "文件夹浏览"_t), std::nullopt);
 
-    ASSERT_EQ(dialogs.shown().size(), 3u);
+    ASSERT_EQ(dialogs.shown().size(), 4u);
     EXPECT_EQ(dialogs.shown()[0].kind, ScriptedDialogs::Kind::Message);
     EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("没有找到U盘"));
     EXPECT_EQ(dialogs.shown()[0].owner, gui.WindowWidget(Main));
@@ -444,7 +450,10 @@ TEST_F(QtRuntimeTest, FilesDroppedOnAnyChildReachTheWindowAsOneDrop)
 
     EXPECT_TRUE(user.drop(Main, paths, user.widget(PathBox)));
     EXPECT_TRUE(user.drop(Main, paths, view->focusProxy() ? view->focusProxy() : view));
-    EXPECT_EQ(drops, (std::vector<std::vector<Text>>{paths, paths}));
+    // A name with a backslash would be read as a/b: it is left out of the drop.
+    EXPECT_TRUE(user.drop(Main, {"/tmp/甲\\乙.txt"_t, "/tmp/文件 甲.txt"_t}, user.widget(PathBox)));
+    EXPECT_FALSE(user.drop(Main, {"/tmp/甲\\乙.txt"_t}, user.widget(PathBox)));
+    EXPECT_EQ(drops, (std::vector<std::vector<Text>>{paths, paths, paths}));
     EXPECT_EQ(gui.Content(PathBox), Text{});
     EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
 }
