@@ -14,15 +14,21 @@ CloakActions::CloakActions(GuiRuntime& gui, DataServices& data, FolderView& view
 
 void CloakActions::Cloak()
 {
+    const Text failure = "程序加密失败！\r\n文件夹可能正在使用或无法改名。"_t;
     Text path = gui_.Content(PathBox);
     Text cloaked = path + CloakSuffix;
     if (!data_.RenamePath(path, cloaked)) {
-        Fail("程序加密失败！\r\n文件夹可能正在使用或无法改名。"_t);
+        Fail(failure);
         return;
     }
     // File managers here do not know the suffix; the parent's hidden list does
-    // the hiding. Its failure leaves the rename standing.
-    data_.SetHiddenInParent(cloaked, true);
+    // the hiding. Without it the folder would stay in view under its new name
+    // while the page called it cloaked: the rename is undone.
+    if (!data_.SetHiddenInParent(cloaked, true)) {
+        data_.RenamePath(cloaked, path);
+        Fail(failure);
+        return;
+    }
     Finish(cloaked, "程序已完成加密！\r\n请到文件夹所在目录查看！"_t);
 }
 

@@ -64,16 +64,6 @@ TEST_F(CloakRestoreTest, CloakingKeepsTheOtherNamesOfTheHiddenList)
     EXPECT_EQ(hiddenList("data"), "notes\r\nold\n");
 }
 
-TEST_F(CloakRestoreTest, AHiddenListThatCannotBeWrittenLeavesTheCloakStanding)
-{
-    scratch.makeFolder("data/.hidden");
-    chooseFolder("data/photos");
-    ASSERT_TRUE(gui.Click(CloakButton));
-    EXPECT_TRUE(existsOnDisk("data/photos" + Suffix));
-    EXPECT_EQ(content(StateBox), " 该文件夹可以解密！"_t);
-    EXPECT_EQ(shell.openedFolders.size(), 1u);
-}
-
 // Byte-exact: letter case and blanks count.
 class WrongPasswordTest : public CloakRestoreTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -135,8 +125,8 @@ TEST_F(CloakRestoreTest, AHandEditedPathIsActedOnAsItStands)
     EXPECT_TRUE(existsOnDisk("data/third"));
 }
 
-// A rename that does not happen: the path box keeps the path, the page is classified
-// on it, the failure is shown, and no file manager opens.
+// A rename that does not happen, or is undone: the path box keeps the path, the
+// page is classified on it, the failure is shown, and no file manager opens.
 struct RenameFailureCase {
     const char* name;
     bool restore;
@@ -186,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RenameFailureCase{"CloakTargetExists", false, "data/photos" + Suffix, "", " 该文件夹可以加密！", CloakFailed},
         RenameFailureCase{"CloakFolderGone", false, "", "data/photos", MissingState, CloakFailed},
+        // Renamed but not hidden, the folder would stay in view: the rename is undone.
+        RenameFailureCase{"CloakHiddenListUnwritable", false, "data/.hidden", "", " 该文件夹可以加密！", CloakFailed},
         RenameFailureCase{"RestoreTargetExists", true, "data/photos", "", " 该文件夹可以解密！", RestoreFailed},
         RenameFailureCase{"RestoreFolderGone", true, "", "data/photos" + Suffix, MissingState, RestoreFailed}),
     [](const auto& info) { return std::string(info.param.name); });

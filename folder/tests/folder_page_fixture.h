@@ -16,7 +16,9 @@
 
 namespace yc::testing_support {
 
-// The real data services, counting how often attributes are asked for.
+// The real data services, counting how often attributes are asked for; a file
+// named `unreadable` is there but cannot be read, as a file without read
+// permission is for any user but root.
 class CountingDataServices : public PosixDataServices {
 public:
     std::uint32_t GetAttributes(const Text& path) override
@@ -24,7 +26,16 @@ public:
         ++attributeReads;
         return PosixDataServices::GetAttributes(path);
     }
+    std::optional<Bytes> ReadWholeFile(const Text& path) override
+    {
+        return path == unreadable ? std::nullopt : PosixDataServices::ReadWholeFile(path);
+    }
+    Text ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) override
+    {
+        return file == unreadable ? fallback : PosixDataServices::ReadSetting(file, section, key, fallback);
+    }
     int attributeReads = 0;
+    Text unreadable;
 };
 
 // The fake shell, also noting what the state box showed as each folder was opened:

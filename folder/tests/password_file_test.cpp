@@ -81,6 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"CutKey", Source::AlteredHash, "00", 4, Right, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A password file that cannot be read is no missing file: no password opens.
+TEST_F(PasswordFileTest, AFileThatCannotBeReadAcceptsNoPassword)
+{
+    writeEntry(crypto.HashFolderPassword(Text::fromUtf8(Right)));
+    data.unreadable = filePath();
+    EXPECT_FALSE(passwords.CheckFolderPassword(""_t));
+    EXPECT_FALSE(passwords.CheckFolderPassword(Text::fromUtf8(Right)));
+    data.unreadable = Text{};
+    EXPECT_TRUE(passwords.CheckFolderPassword(Text::fromUtf8(Right)));
+}
+
 TEST_F(PasswordFileTest, AClearEntryBecomesHashedAtTheNextSave)
 {
     writeEntry("明文口令"_t);
