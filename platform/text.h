@@ -38,7 +38,7 @@ public:
     long lastPos(const Text& needle) const;
     Text asciiUpper() const;
 
-    Text& operator+=(const Text& other) { bytes_ += other.bytes_; return *this; }
+    Text& operator+=(const Text& other);
     friend Text operator+(Text a, const Text& b) { a += b; return a; }
 
     friend bool operator==(const Text& a, const Text& b) { return a.bytes_ == b.bytes_; }
