@@ -26,14 +26,24 @@ struct Arguments {
     std::optional<std::uint64_t> memoryLimit;
 };
 
-// "LOGN,R,P", each a small positive number.
+// "LOGN,R,P", each a small positive number in plain digits: no sign, no blank.
 bool ParseCost(const std::string& text, yc::ScryptParams& cost)
 {
-    unsigned logN = 0, r = 0, p = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%2u,%3u,%3u%c", &logN, &r, &p, &tail) != 3 || logN == 0 || r == 0 || p == 0)
+    unsigned figures[3] = {};
+    const std::size_t widths[3] = {2, 3, 3};
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && (at >= text.size() || text[at++] != ','))
+            return false;
+        const std::size_t start = at;
+        for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+            figures[i] = figures[i] * 10 + static_cast<unsigned>(text[at] - '0');
+        if (at == start || at - start > widths[i] || figures[i] == 0)
+            return false;
+    }
+    if (at != text.size())
         return false;
-    cost = {logN, r, p};
+    cost = {figures[0], figures[1], figures[2]};
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
+#include <csignal>
 #include <string_view>
 
 namespace yc::cli {
@@ -55,23 +57,61 @@ void Say(int fd, std::string_view text)
     (void)ignored;
 }
 
-// Prompts on the terminal itself, so redirected output stays clean, and turns
-// echo off while the line is typed.
-bool AskTerminal(int tty, std::string_view prompt, Line& line)
+// The terminal whose echo is off, and its settings before: a signal that ends
+// the program at the prompt puts them back first, or the user's next typing
+// (another program's password, say) would stay unseen.
+volatile sig_atomic_t quietTerminal = -1;
+termios echoingSettings{};
+
+void RestoreEchoAndEnd(int signal)
 {
-    termios saved{};
-    bool restore = ::tcgetattr(tty, &saved) == 0;
-    if (restore) {
-        termios quiet = saved;
+    if (quietTerminal >= 0)
+        ::tcsetattr(quietTerminal, TCSANOW, &echoingSettings);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Echo off on `tty` for its lifetime. What was typed ahead of the first prompt
+// is dropped; lines typed or pasted after it are kept for the next prompt.
+class EchoOff {
+public:
+    explicit EchoOff(int tty)
+    {
+        if (::tcgetattr(tty, &echoingSettings) != 0)
+            return;
+        struct sigaction restoring {};
+        restoring.sa_handler = RestoreEchoAndEnd;
+        ::sigemptyset(&restoring.sa_mask);
+        for (std::size_t i = 0; i < Ending.size(); ++i)
+            ::sigaction(Ending[i], &restoring, &before_[i]);
+        termios quiet = echoingSettings;
         quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
         quiet.c_lflag |= ECHONL;
+        quietTerminal = tty;
         ::tcsetattr(tty, TCSAFLUSH, &quiet);
     }
+    ~EchoOff()
+    {
+        if (quietTerminal < 0)
+            return;
+        ::tcsetattr(quietTerminal, TCSANOW, &echoingSettings);
+        quietTerminal = -1;
+        for (std::size_t i = 0; i < Ending.size(); ++i)
+            ::sigaction(Ending[i], &before_[i], nullptr);
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    static constexpr std::array<int, 4> Ending = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    std::array<struct sigaction, Ending.size()> before_{};
+};
+
+// Prompts on the terminal itself, so redirected output stays clean.
+bool AskTerminal(int tty, std::string_view prompt, Line& line)
+{
     Say(tty, prompt);
-    bool ok = ReadLine(tty, line);
-    if (restore)
-        ::tcsetattr(tty, TCSAFLUSH, &saved);
-    return ok;
+    return ReadLine(tty, line);
 }
 
 } // namespace
@@ -97,9 +137,12 @@ PasswordReply ReadPassword(const PasswordRequest& request)
     if (tty < 0)
         return reply;
     Line second;
-    if (AskTerminal(tty, "密码：", first) && (!request.confirm || AskTerminal(tty, "再次输入密码：", second))) {
-        reply.password = ExactText(first.text);
-        reply.confirmed = !request.confirm || first.text == second.text;
+    {
+        EchoOff quiet(tty);
+        if (AskTerminal(tty, "密码：", first) && (!request.confirm || AskTerminal(tty, "再次输入密码：", second))) {
+            reply.password = ExactText(first.text);
+            reply.confirmed = !request.confirm || first.text == second.text;
+        }
     }
     ::close(tty);
     return reply;

@@ -7,9 +7,11 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +53,69 @@ int ExitCodeOf(pid_t pid)
     ::execv(argv[0], argv.data());
     ::_exit(127);
 }
+
+// The tool on a pseudo-terminal of its own, as a user at a terminal runs it.
+class TerminalRun {
+public:
+    explicit TerminalRun(const std::vector<std::string>& args)
+    {
+        pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0)
+            Exec(args);
+    }
+    ~TerminalRun()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    TerminalRun(const TerminalRun&) = delete;
+    TerminalRun& operator=(const TerminalRun&) = delete;
+
+    pid_t pid() const { return pid_; }
+    const std::string& seen() const { return seen_; }
+    // Reads what the tool shows until `what` has come; false when it does not.
+    bool ReadUntil(const std::string& what)
+    {
+        char buffer[256];
+        while (seen_.find(what) == std::string::npos) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 20000) <= 0)
+                return false;
+            ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            seen_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    bool Type(const std::string& keys)
+    {
+        return ::write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+    }
+    // The exit code; a tool still waiting after half a minute is killed, so a
+    // test that fails does not hang.
+    int ExitCode() const
+    {
+        for (int tenths = 0; tenths < 300; ++tenths) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            ::usleep(100 * 1000);
+        }
+        ::kill(pid_, SIGKILL);
+        return ExitCodeOf(pid_);
+    }
+    bool Echoes() const
+    {
+        termios settings{};
+        return ::tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+    }
+
+private:
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::string seen_;
+};
 
 // Runs the tool with `input` on standard input and no terminal; `fileSizeLimit`
 // makes its writes fail beyond that many bytes.
@@ -222,11 +287,22 @@ TEST_F(YanchuanFile, AFileAboveTheMemoryLimitRoundTripsInPieces)
     EXPECT_FALSE(std::filesystem::exists(path("w")));
 }
 
+// A size past 64 bits is refused, never wrapped round to a small one; a large
+// plain byte count is a size like any other. The cost takes plain digits only.
 TEST_F(YanchuanFile, AMemoryLimitTakesOnlyASizeWithItsSuffix)
 {
-    for (const char* limit : {"0", "12X", "M", "-5M", "1.5G", ""}) {
+    for (const char* limit : {"0", "12X", "M", "-5M", "1.5G", "", "17179869184G", "17179869189G",
+                              "18446744073709551616", "16777216T"}) {
         ToolRun run = RunTool({"verify", "--password-stdin", "--memory-limit", limit, path("none")}, "pw\n");
         EXPECT_EQ(run.code, 1) << limit;
+    }
+    for (const char* limit : {"20000000000", "17179869183G", "1k"}) {
+        ToolRun run = RunTool({"verify", "--password-stdin", "--memory-limit", limit, path("none")}, "pw\n");
+        EXPECT_EQ(run.code, 8) << limit;
+    }
+    for (const char* cost : {"-1,8,1", " 1,1,1", "1,1,+1", "1,1,1,", "1,,1", "100,1,1", "0,1,1"}) {
+        ToolRun run = RunTool({"encrypt", "--password-stdin", "--scrypt-cost", cost, path("none"), path("o")}, "pw\n");
+        EXPECT_EQ(run.code, 1) << cost;
     }
 }
 
@@ -294,65 +370,55 @@ TEST_F(YanchuanFile, TerminalAsksTwiceWithoutEcho)
         {"", "secret", 3, "加密：密码不能为空"},
     };
     for (const auto& [first, second, code, message] : cases) {
-        int master = -1;
-        pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-        if (pid == 0)
-            Exec({"encrypt", "--scrypt-cost", "1,1,1", path("doc"), path("out")});
-        ASSERT_GT(pid, 0);
-        std::string seen;
-        auto readUntil = [&](const std::string& what) {
-            char buffer[256];
-            while (seen.find(what) == std::string::npos) {
-                pollfd p{master, POLLIN, 0};
-                if (::poll(&p, 1, 20000) <= 0)
-                    return false;
-                ssize_t n = ::read(master, buffer, sizeof buffer);
-                if (n <= 0)
-                    return false;
-                seen.append(buffer, static_cast<std::size_t>(n));
-            }
-            return true;
-        };
-        auto type = [master](const std::string& entry) {
-            const std::string line = entry + "\n";
-            return ::write(master, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-        };
-        ASSERT_TRUE(readUntil("密码：")) << seen;
-        ASSERT_TRUE(type(first));
-        ASSERT_TRUE(readUntil("再次输入密码：")) << seen;
-        ASSERT_TRUE(type(second));
-        EXPECT_TRUE(readUntil(message)) << seen;
-        EXPECT_EQ(ExitCodeOf(pid), code) << seen;
-        EXPECT_EQ(seen.find("secre"), std::string::npos) << "echoed: " << seen;
-        ::close(master);
+        TerminalRun tool({"encrypt", "--scrypt-cost", "1,1,1", path("doc"), path("out")});
+        ASSERT_GT(tool.pid(), 0);
+        ASSERT_TRUE(tool.ReadUntil("密码：")) << tool.seen();
+        ASSERT_TRUE(tool.Type(first + "\n"));
+        ASSERT_TRUE(tool.ReadUntil("再次输入密码：")) << tool.seen();
+        ASSERT_TRUE(tool.Type(second + "\n"));
+        EXPECT_TRUE(tool.ReadUntil(message)) << tool.seen();
+        EXPECT_EQ(tool.ExitCode(), code) << tool.seen();
+        EXPECT_EQ(tool.seen().find("secre"), std::string::npos) << "echoed: " << tool.seen();
     }
+}
+
+// Both entries pasted at once are both taken; a program ended at the prompt
+// gives the terminal its echo back.
+TEST_F(YanchuanFile, TerminalKeepsPastedEntriesAndItsEcho)
+{
+    folder.put("doc", "text");
+    {
+        TerminalRun tool({"encrypt", "--scrypt-cost", "1,1,1", path("doc"), path("out")});
+        ASSERT_TRUE(tool.ReadUntil("密码：")) << tool.seen();
+        ASSERT_TRUE(tool.Type("secret\nsecret\n"));
+        EXPECT_TRUE(tool.ReadUntil("成功")) << tool.seen();
+        EXPECT_EQ(tool.ExitCode(), 0) << tool.seen();
+        EXPECT_TRUE(tool.Echoes());
+    }
+    for (const std::string& ending : {std::string("\x03"), std::string("\x1c")}) {  // Ctrl-C, Ctrl-\ (SIGQUIT)
+        TerminalRun tool({"encrypt", "--scrypt-cost", "1,1,1", path("doc"), path("out2")});
+        ASSERT_TRUE(tool.ReadUntil("密码：")) << tool.seen();
+        ASSERT_TRUE(tool.Type("sec" + ending));
+        EXPECT_GT(tool.ExitCode(), 128);
+        EXPECT_TRUE(tool.Echoes()) << "ended by " << static_cast<int>(ending[0]);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("out2")));
 }
 
 // While it waits for the password, the tool may write no core file.
 TEST_F(YanchuanFile, HoldsSecretsWithoutCoreDumps)
 {
     folder.put("doc", "text");
-    int master = -1;
-    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0)
-        Exec({"encrypt", path("doc"), path("out")});
-    ASSERT_GT(pid, 0);
-    std::string seen;
-    char buffer[256];
-    while (seen.find("密码：") == std::string::npos) {
-        pollfd p{master, POLLIN, 0};
-        ssize_t n = ::poll(&p, 1, 20000) > 0 ? ::read(master, buffer, sizeof buffer) : -1;
-        ASSERT_GT(n, 0) << seen;
-        seen.append(buffer, static_cast<std::size_t>(n));
-    }
-    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    TerminalRun tool({"encrypt", path("doc"), path("out")});
+    ASSERT_GT(tool.pid(), 0);
+    ASSERT_TRUE(tool.ReadUntil("密码：")) << tool.seen();
+    std::ifstream limits("/proc/" + std::to_string(tool.pid()) + "/limits");
     std::string coreLine;
     for (std::string line; std::getline(limits, line);)
         if (line.starts_with("Max core file size"))
             coreLine = line;
-    ::kill(pid, SIGKILL);
-    ExitCodeOf(pid);
-    ::close(master);
+    ::kill(tool.pid(), SIGKILL);
+    tool.ExitCode();
     std::istringstream fields(coreLine.substr(std::string("Max core file size").size()));
     std::string soft, hard;
     fields >> soft >> hard;
