@@ -37,6 +37,21 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A link is written through: the file it names is what the writer means to
+// replace, and the link stays. A link that names nothing is replaced itself.
+std::string throughLinks(std::string path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
 std::string freshTempName()
 {
     static thread_local std::random_device entropy;
@@ -116,6 +131,7 @@ AtomicFile::AtomicFile(std::string target, TemporaryFile kind) : target_(std::mo
 {
     if (target_.empty() || target_.back() == '/')
         return;
+    target_ = throughLinks(std::move(target_));
     folder_ = folderOf(target_);
     removeStaleTemporaries(folder_);
     if (kind == TemporaryFile::UnnamedWhereSupported)

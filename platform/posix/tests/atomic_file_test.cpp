@@ -143,6 +143,33 @@ TEST(AtomicFile, ModeFollowsTheUmaskOrTheReplacedFile)
     ::umask(saved);
 }
 
+// A link, in the same folder or another, is written through: the file it names
+// gets the new bytes and the link stays a link. A dangling link is replaced.
+TEST(AtomicFile, ALinkIsWrittenThrough)
+{
+    for (TemporaryFile kind : EveryKind) {
+        ScratchFolder folder;
+        folder.makeFolder("elsewhere");
+        folder.put("elsewhere/real", "old");
+        const auto root = folder.root();
+        std::filesystem::create_symlink("elsewhere/real", root / "near");
+        std::filesystem::create_symlink(root / "elsewhere/real", root / "far");
+        std::filesystem::create_symlink("missing", root / "dangling");
+        for (const char* link : {"near", "far"}) {
+            AtomicFile file((root / link).string(), kind);
+            ASSERT_TRUE(file.Write(bytesOf(std::string("via ") + link)));
+            ASSERT_TRUE(file.Commit());
+            EXPECT_TRUE(std::filesystem::is_symlink(root / link));
+            EXPECT_EQ(folder.get("elsewhere/real"), std::string("via ") + link);
+        }
+        AtomicFile file((root / "dangling").string(), kind);
+        ASSERT_TRUE(file.Write(bytesOf("new")));
+        ASSERT_TRUE(file.Commit());
+        EXPECT_FALSE(std::filesystem::is_symlink(root / "dangling"));
+        EXPECT_EQ(folder.get("dangling"), "new");
+    }
+}
+
 TEST(AtomicFile, DroppedUncommittedLeavesTheTargetAsItWas)
 {
     for (TemporaryFile kind : EveryKind) {
