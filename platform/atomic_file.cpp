@@ -37,12 +37,14 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A link is written through: the file it names is what the writer means to
-// replace, and the link stays. A link that names nothing is replaced itself.
+// A link of our own is written through: the file it names is what the writer
+// means to replace, and the link stays. A link another user made is replaced
+// itself, never followed: in a shared folder it could aim the write at any file
+// of ours. So is a link that names nothing.
 std::string throughLinks(std::string path)
 {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) || info.st_uid != ::geteuid())
         return path;
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (!resolved)

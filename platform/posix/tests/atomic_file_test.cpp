@@ -170,6 +170,25 @@ TEST(AtomicFile, ALinkIsWrittenThrough)
     }
 }
 
+// A link another user made is never followed: it is replaced itself, and the
+// file it names keeps its bytes.
+TEST(AtomicFile, ALinkOfAnotherUserIsNotFollowed)
+{
+    ScratchFolder folder;
+    folder.put("mine", "old");
+    const auto root = folder.root();
+    std::filesystem::create_symlink(root / "mine", root / "planted");
+    const uid_t other = ::geteuid() == 0 ? 65534 : 0;
+    if (::lchown((root / "planted").c_str(), other, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    AtomicFile file((root / "planted").string());
+    ASSERT_TRUE(file.Write(bytesOf("new")));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_FALSE(std::filesystem::is_symlink(root / "planted"));
+    EXPECT_EQ(folder.get("planted"), "new");
+    EXPECT_EQ(folder.get("mine"), "old");
+}
+
 TEST(AtomicFile, DroppedUncommittedLeavesTheTargetAsItWas)
 {
     for (TemporaryFile kind : EveryKind) {
