@@ -66,13 +66,15 @@ termios echoingSettings{};
 void RestoreEchoAndEnd(int signal)
 {
     if (quietTerminal >= 0)
-        ::tcsetattr(quietTerminal, TCSANOW, &echoingSettings);
+        ::tcsetattr(quietTerminal, TCSAFLUSH, &echoingSettings);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
 // Echo off on `tty` for its lifetime. What was typed ahead of the first prompt
-// is dropped; lines typed or pasted after it are kept for the next prompt.
+// is dropped, lines typed or pasted after it are kept for the next prompt, and
+// what is left after the last one is dropped too, so that no password reaches
+// the shell. A signal the caller ignores stays ignored.
 class EchoOff {
 public:
     explicit EchoOff(int tty)
@@ -83,7 +85,8 @@ public:
         restoring.sa_handler = RestoreEchoAndEnd;
         ::sigemptyset(&restoring.sa_mask);
         for (std::size_t i = 0; i < Ending.size(); ++i)
-            ::sigaction(Ending[i], &restoring, &before_[i]);
+            if (::sigaction(Ending[i], nullptr, &before_[i]) == 0 && before_[i].sa_handler != SIG_IGN)
+                ::sigaction(Ending[i], &restoring, nullptr);
         termios quiet = echoingSettings;
         quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
         quiet.c_lflag |= ECHONL;
@@ -94,7 +97,7 @@ public:
     {
         if (quietTerminal < 0)
             return;
-        ::tcsetattr(quietTerminal, TCSANOW, &echoingSettings);
+        ::tcsetattr(quietTerminal, TCSAFLUSH, &echoingSettings);
         quietTerminal = -1;
         for (std::size_t i = 0; i < Ending.size(); ++i)
             ::sigaction(Ending[i], &before_[i], nullptr);

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,11 +58,15 @@ int ExitCodeOf(pid_t pid)
 // The tool on a pseudo-terminal of its own, as a user at a terminal runs it.
 class TerminalRun {
 public:
-    explicit TerminalRun(const std::vector<std::string>& args)
+    explicit TerminalRun(const std::vector<std::string>& args) : TerminalRun([&args] { Exec(args); }) {}
+    // `start` replaces the child with what runs on the terminal.
+    explicit TerminalRun(const std::function<void()>& start)
     {
         pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0)
-            Exec(args);
+        if (pid_ == 0) {
+            start();
+            ::_exit(127);
+        }
     }
     ~TerminalRun()
     {
@@ -403,6 +408,35 @@ TEST_F(YanchuanFile, TerminalKeepsPastedEntriesAndItsEcho)
         EXPECT_TRUE(tool.Echoes()) << "ended by " << static_cast<int>(ending[0]);
     }
     EXPECT_FALSE(std::filesystem::exists(path("out2")));
+}
+
+// What is typed after the last entry never reaches the next program (the shell,
+// say), and a signal the caller ignores stays ignored at the prompt.
+TEST_F(YanchuanFile, TerminalGivesNothingOnAndKeepsIgnoredSignalsIgnored)
+{
+    folder.put("doc", "text");
+    const std::string tool = YC_FILE_TOOL;
+    const std::string encrypt = tool + " encrypt --scrypt-cost 1,1,1 '" + path("doc") + "' '";
+    const auto shell = [](const std::string& command) {
+        return [command] { ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr)); };
+    };
+    {
+        TerminalRun run(shell(encrypt + path("out1") + "'; read rest; echo \"rest:[$rest]\""));
+        ASSERT_TRUE(run.ReadUntil("密码：")) << run.seen();
+        ASSERT_TRUE(run.Type("secret\nsecret\nleft over\n"));
+        EXPECT_TRUE(run.ReadUntil("成功")) << run.seen();
+        ASSERT_TRUE(run.Type("typed later\n"));
+        EXPECT_TRUE(run.ReadUntil("rest:[typed later]")) << run.seen();
+        EXPECT_EQ(run.ExitCode(), 0);
+    }
+    TerminalRun run(shell("trap '' INT; exec " + encrypt + path("out2") + "'"));
+    ASSERT_TRUE(run.ReadUntil("密码：")) << run.seen();
+    ASSERT_TRUE(run.Type("\x03"));
+    ASSERT_TRUE(run.Type("secret\n"));
+    ASSERT_TRUE(run.ReadUntil("再次输入密码：")) << run.seen();
+    ASSERT_TRUE(run.Type("secret\n"));
+    EXPECT_TRUE(run.ReadUntil("成功")) << run.seen();
+    EXPECT_EQ(run.ExitCode(), 0) << run.seen();
 }
 
 // While it waits for the password, the tool may write no core file.
