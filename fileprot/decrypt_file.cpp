@@ -27,7 +27,7 @@ const char* verifyFailureMessage(ReadOutcome outcome)
     return file_messages::DecryptTampered;
 }
 
-enum class DecryptOutcome { PayloadRejected, WriteFailed, Written };
+enum class DecryptOutcome { PayloadRejected, SourceUnreadable, WriteFailed, Written };
 
 // A payload within HeldWholeUpTo is checked in memory and kept there; a larger
 // one is checked in pieces and read again, from the open stream, when it is
@@ -71,6 +71,9 @@ DecryptOutcome decryptToFile(FilePageContext& page, Checked& checked, const Text
         const PiecesResult result = ReadPayloadInPieces(page.crypto, *checked.largePayload, checked.head, password,
                                                         sink.get(), PieceSizeFor(budget), progress);
         checked.largePayload->CloseStream();
+        // A second reading that fails says nothing of the content: no tampering.
+        if (result.outcome == ReadOutcome::Unreadable)
+            return DecryptOutcome::SourceUnreadable;
         if (result.outcome != ReadOutcome::Valid)
             return DecryptOutcome::PayloadRejected;
         return result.written ? DecryptOutcome::Written : DecryptOutcome::WriteFailed;
@@ -120,6 +123,9 @@ void DecryptChosenFile(FilePageContext& page)
         // The digests matched, yet a cipher pass refused the payload: it was not
         // made by this password's chain.
         file_page::ShowStatus(gui, file_messages::DecryptTampered);
+        break;
+    case DecryptOutcome::SourceUnreadable:
+        file_page::ShowStatus(gui, file_messages::DecryptCannotOpen);
         break;
     case DecryptOutcome::WriteFailed:
         file_page::ShowStatus(gui, file_messages::DecryptNotWritten);

@@ -67,5 +67,26 @@ TEST_F(FilePageLargeFile, ATamperedFileIsNamedAndNoDialogShown)
     EXPECT_EQ(snapshot(), before);
 }
 
+// The file is read a second time to decrypt it; when that reading fails (here
+// the file was cut meanwhile), the page says the file cannot be read, not that
+// it was tampered with, as for a first reading that fails.
+TEST_F(FilePageLargeFile, ASecondReadingThatFailsIsNoTampering)
+{
+    put("big.bin", Content(1024 * 1024 + 99));
+    encryptFile("big.bin", "big.ycf", "密码"_t);
+    const std::string file = get("big.ycf");
+    int busyRuns = 0;
+    gui.SetBusyObserver([&] {
+        if (++busyRuns == 2)
+            put("big.ycf", file.substr(0, file.size() / 2));
+    });
+    typePath(path("big.ycf"));
+    typePasswords("密码"_t, {});
+    press(file_page::DecryptButton, path("back.bin"));
+    EXPECT_EQ(busyRuns, 2);
+    EXPECT_EQ(status(), "解密：打开指定加密文件失败，未选择任何文件！"_t);
+    EXPECT_EQ(snapshot().count("back.bin"), 0u);
+}
+
 } // namespace
 } // namespace yc
