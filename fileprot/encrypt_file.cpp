@@ -49,7 +49,9 @@ void EncryptChosenFile(FilePageContext& page)
     gui.RunBusy([&] { outcome = encryptFile(page, source, output, password); });
     switch (outcome) {
     case FileWritten::SourceUnreadable:
-        file_page::ShowStatus(gui, file_messages::EncryptSourceUnreadable);
+        // It may have gone while the save dialog was open: then it is missing.
+        file_page::ShowStatus(gui, page.data.FileExists(source) ? file_messages::EncryptSourceUnreadable
+                                                                 : file_messages::EncryptSourceMissing);
         break;
     case FileWritten::NotWritten:
         file_page::ShowStatus(gui, file_messages::EncryptNotWritten);

@@ -114,6 +114,20 @@ TEST_F(FilePageEncrypt, TheSourceChosenAsOutputIsReplacedAndDecryptsBack)
     EXPECT_EQ(get("letter.txt"), "dear friend");
 }
 
+// A source removed while the save dialog was open is named missing, as it
+// would have been before the dialog.
+TEST_F(FilePageEncrypt, ASourceGoneDuringTheSaveDialogIsMissing)
+{
+    put("plain.txt", "content");
+    typePath(path("plain.txt"));
+    typePasswords("pw"_t, "pw"_t);
+    gui.SetBusyObserver([this] { std::filesystem::remove(osPath(path("plain.txt"))); });
+    press(file_page::EncryptButton, path("out.enc"));
+    EXPECT_EQ(gui.BusyRuns(), 1);
+    EXPECT_EQ(status(), "加密：指定文件不存在，未选择任何文件！"_t);
+    EXPECT_EQ(snapshot().count("out.enc"), 0u);
+}
+
 // A source that exists but gives no content when read.
 class UnreadableFiles : public PosixDataServices {
 public:
