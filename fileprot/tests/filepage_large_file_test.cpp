@@ -9,10 +9,22 @@ using namespace yc::literals;
 using testing_support::FilePageFixtureOf;
 
 // A budget far below the files here, so the page takes the path for files
-// larger than memory.
+// larger than memory; it counts what shows which path was taken: a whole read
+// of the source, a sink written in pieces.
 class TinyBudgetFiles : public PosixDataServices {
 public:
     TinyBudgetFiles() : PosixDataServices(std::uint64_t{4096}) {}
+    std::optional<Bytes> ReadWholeFile(const Text& path) override
+    {
+        ++wholeReads;
+        return PosixDataServices::ReadWholeFile(path);
+    }
+    std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) override
+    {
+        ++pieceSinks;
+        return PosixDataServices::CreatePieceSink(path);
+    }
+    int wholeReads = 0, pieceSinks = 0;
 };
 
 using FilePageLargeFile = FilePageFixtureOf<TinyBudgetFiles>;
@@ -40,10 +52,12 @@ TEST_F(FilePageLargeFile, RoundTripsWithTheSameTextsAndReportsProgress)
     put("big.bin", content);
     watchBusyWork();
     encryptFile("big.bin", "big.ycf", "密码"_t);
+    EXPECT_EQ(data.wholeReads, 0) << "the source was read whole";
     ExpectMonotoneToTheEnd(gui.ProgressReports());
     const std::size_t afterEncrypt = gui.ProgressReports().size();
     decryptFile("big.ycf", "back.bin", "密码"_t);
     EXPECT_TRUE(get("back.bin") == content);
+    EXPECT_EQ(data.pieceSinks, 1) << "the output was not written in pieces";
     const std::vector<double> decrypting(gui.ProgressReports().begin() + static_cast<std::ptrdiff_t>(afterEncrypt),
                                          gui.ProgressReports().end());
     EXPECT_FALSE(decrypting.empty());
