@@ -495,9 +495,6 @@ public:
         // Integers are bound by what follows them: the next item checks them when
         // it is read; integers after the last item read are checked here, against
         // the end record. Until an item has been read, they read as stored.
-        const std::optional<std::uint8_t> next = NextKind();
-        if (next == KindInteger || next == KindText || next == KindBlock)
-            return value;
         if (state_ == State::Authentic && !FollowedBySoundRecord()) {
             Fail();
             return 0;
@@ -646,7 +643,7 @@ public:
 
     bool AtEnd() override
     {
-        return state_ == State::Authentic && NextKind() == KindEnd && FollowedBySoundRecord();
+        return state_ == State::Authentic && FollowedBySoundRecord(Following::EndOnly);
     }
 
     bool RewindBlock() override
@@ -843,17 +840,21 @@ private:
         ++item_;
     }
 
+    enum class Following { AnyRecord, EndOnly };
+
     // An item or a last integer counts only when what follows it is another
-    // record, or the end record closing the file exactly and binding the integers
-    // since the last item: a cut-off, extended or altered end fails here. The
-    // last item read is known only to the caller, who asks AtEnd.
-    bool FollowedBySoundRecord()
+    // record (unless only the end will do), or the end record closing the file
+    // exactly and binding the integers since the last item: a cut-off, extended
+    // or altered end fails here. The last item read is known only to the caller,
+    // who asks AtEnd.
+    bool FollowedBySoundRecord(Following following = Following::AnyRecord)
     {
         const std::uint64_t start = Position();
         std::array<std::uint8_t, ItemHeadSize + TagSize> end{};
         if (!ReadExactly(end.data(), 1))
             return false;
-        bool sound = end[0] == KindInteger || end[0] == KindText || end[0] == KindBlock;
+        bool sound = following == Following::AnyRecord &&
+                     (end[0] == KindInteger || end[0] == KindText || end[0] == KindBlock);
         if (end[0] == KindEnd && ReadExactly(end.data() + 1, end.size() - 1) && getLE(end.data() + 1, 8) == 0 &&
             Position() == size_) {
             auto nonce = NonceOf(item_, 0);
@@ -862,16 +863,6 @@ private:
             sound = Aes256Gcm(itemKey_.data()).Open(nonce.data(), aad, &none, 0, end.data() + ItemHeadSize);
         }
         return fseeko(file_.get(), static_cast<off_t>(start), SEEK_SET) == 0 && sound;
-    }
-
-    std::optional<std::uint8_t> NextKind()
-    {
-        const std::uint64_t start = Position();
-        std::uint8_t kind = 0;
-        const bool read = ReadExactly(&kind, 1);
-        if (fseeko(file_.get(), static_cast<off_t>(start), SEEK_SET) != 0 || !read)
-            return std::nullopt;
-        return kind;
     }
 
     // The first stored chunks of a block, read while the key was derived.
