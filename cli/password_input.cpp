@@ -13,23 +13,13 @@
 namespace yc::cli {
 namespace {
 
-// Clears what it holds when dropped: the line is a password in clear. It grows
-// by hand so that no buffer it leaves behind keeps a copy.
+// Clears what it holds when dropped: the line is a password in clear. No
+// buffer it outgrows keeps a copy.
 struct Line {
     std::string text;
     ~Line() { secureWipe(text.data(), text.capacity()); }
 
-    void Append(char c)
-    {
-        if (text.size() == text.capacity()) {
-            std::string larger;
-            larger.reserve(2 * text.capacity() + 64);
-            larger = text;
-            secureWipe(text.data(), text.capacity());
-            text.swap(larger);
-        }
-        text += c;
-    }
+    void Append(char c) { appendWiping(text, std::string_view(&c, 1)); }
 };
 
 // One line from `fd`, without "\n" or "\r\n"; nothing when nothing could be read.

@@ -2,12 +2,29 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 namespace yc {
 
 void secureWipe(void* data, std::size_t size) noexcept
 {
     if (data && size)
         explicit_bzero(data, size);
+}
+
+void appendWiping(std::string& s, std::string_view more)
+{
+    const std::size_t size = s.size() + more.size();
+    if (size <= s.capacity()) {
+        s += more;
+        return;
+    }
+    std::string grown;
+    grown.reserve(std::max(size, 2 * s.capacity()));
+    grown += s;
+    grown += more;  // before the wipe: `more` may lie in `s`
+    secureWipe(s.data(), s.capacity());
+    s.swap(grown);
 }
 
 } // namespace yc

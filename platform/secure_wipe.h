@@ -2,11 +2,17 @@
 #include "platform/core_dumps.h"
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace yc {
 
 // Overwrites memory in a way the optimiser may not drop; for secrets being released.
 void secureWipe(void* data, std::size_t size) noexcept;
+
+// Appends `more` to `s`. A string that outgrows its buffer frees the old one as
+// it is; here the bytes move to a new buffer first and the old one is wiped.
+void appendWiping(std::string& s, std::string_view more);
 
 // Allocator for buffers that may hold secrets or plaintext: wiped before release.
 // Elements are default-initialised, so growing a large buffer costs no zeroing pass.

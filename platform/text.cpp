@@ -88,19 +88,7 @@ Text& Text::operator=(Text&& other) noexcept
 
 Text& Text::operator+=(const Text& other)
 {
-    const std::size_t size = bytes_.size() + other.bytes_.size();
-    if (size <= bytes_.capacity()) {
-        bytes_ += other.bytes_;
-        return *this;
-    }
-    // A string that outgrows its buffer frees the old one as it is: the bytes
-    // move to a new buffer here, and the old one is wiped.
-    std::string grown;
-    grown.reserve(std::max(size, 2 * bytes_.capacity()));
-    grown += bytes_;
-    grown += other.bytes_;
-    wipe();
-    bytes_.swap(grown);
+    appendWiping(bytes_, other.bytes_);
     return *this;
 }
 
