@@ -1,24 +1,21 @@
 #include "cli/byte_size.h"
 
+#include "cli/plain_number.h"
+
 #include <cctype>
 
 namespace yc::cli {
 
 std::optional<std::uint64_t> ParseByteSize(const std::string& text)
 {
-    std::uint64_t number = 0;
-    std::size_t at = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-        const auto digit = static_cast<std::uint64_t>(text[at] - '0');
-        if (number > (UINT64_MAX - digit) / 10)
-            return std::nullopt;
-        number = number * 10 + digit;
-    }
-    if (at == 0 || number == 0 || text.size() - at > 1)
+    const bool suffixed = !text.empty() && !std::isdigit(static_cast<unsigned char>(text.back()));
+    const std::optional<std::uint64_t> number =
+        ParsePlainNumber(std::string_view(text).substr(0, text.size() - (suffixed ? 1 : 0)));
+    if (!number || *number == 0)
         return std::nullopt;
     int shift = 0;
-    if (at < text.size()) {
-        switch (std::toupper(static_cast<unsigned char>(text[at]))) {
+    if (suffixed) {
+        switch (std::toupper(static_cast<unsigned char>(text.back()))) {
         case 'K': shift = 10; break;
         case 'M': shift = 20; break;
         case 'G': shift = 30; break;
@@ -26,9 +23,9 @@ std::optional<std::uint64_t> ParseByteSize(const std::string& text)
         }
     }
     // A size past 64 bits is refused, not wrapped round to another.
-    if (number > (UINT64_MAX >> shift))
+    if (*number > (UINT64_MAX >> shift))
         return std::nullopt;
-    return number << shift;
+    return *number << shift;
 }
 
 } // namespace yc::cli

@@ -3,6 +3,7 @@
 #include "cli/byte_size.h"
 #include "cli/file_commands.h"
 #include "cli/password_input.h"
+#include "cli/plain_number.h"
 #include "cli/usb_key_password.h"
 #include "cli/progress_line.h"
 #include "platform/core_dumps.h"
@@ -29,20 +30,19 @@ struct Arguments {
 // "LOGN,R,P", each a small positive number in plain digits: no sign, no blank.
 bool ParseCost(const std::string& text, yc::ScryptParams& cost)
 {
+    std::string_view rest = text;
     unsigned figures[3] = {};
     const std::size_t widths[3] = {2, 3, 3};
-    std::size_t at = 0;
     for (int i = 0; i < 3; ++i) {
-        if (i > 0 && (at >= text.size() || text[at++] != ','))
+        const std::size_t comma = i < 2 ? rest.find(',') : rest.size();
+        if (comma == std::string_view::npos || comma > widths[i])
             return false;
-        const std::size_t start = at;
-        for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-            figures[i] = figures[i] * 10 + static_cast<unsigned>(text[at] - '0');
-        if (at == start || at - start > widths[i] || figures[i] == 0)
+        const std::optional<std::uint64_t> figure = yc::cli::ParsePlainNumber(rest.substr(0, comma));
+        if (!figure || *figure == 0)
             return false;
+        figures[i] = static_cast<unsigned>(*figure);
+        rest.remove_prefix(std::min(rest.size(), comma + 1));
     }
-    if (at != text.size())
-        return false;
     cost = {figures[0], figures[1], figures[2]};
     return true;
 }
