@@ -36,12 +36,12 @@ bool PasswordFile::CheckFolderPassword(const Text& typed)
     const Text& file = data_.FileExists(path_) ? path_ : deliveredPath_;
     // A missing file reads as the empty entry; one that is there but cannot be
     // read must not, or the empty password would open every cloaked folder.
-    if (data_.FileExists(file) && !data_.ReadWholeFile(file))
+    std::optional<Text> entry = data_.ReadSetting(file, section(), key(), Text{});
+    if (!entry)
         return false;
-    Text entry = data_.ReadSetting(file, section(), key(), Text{});
-    if (crypto_.IsHashedFolderEntry(entry))
-        return crypto_.VerifyFolderPassword(entry, typed);
-    return typed == entry;
+    if (crypto_.IsHashedFolderEntry(*entry))
+        return crypto_.VerifyFolderPassword(*entry, typed);
+    return typed == *entry;
 }
 
 bool PasswordFile::SaveFolderPassword(const Text& password)

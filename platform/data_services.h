@@ -20,8 +20,10 @@ class DataServices {
 public:
     virtual ~DataServices() = default;
 
-    // INI with Windows profile semantics; the default when file, section or key is missing.
-    virtual Text ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) = 0;
+    // INI with Windows profile semantics; the default when file, section or key is
+    // missing, and nothing when the file is there but cannot be read.
+    virtual std::optional<Text> ReadSetting(const Text& file, const Text& section, const Text& key,
+                                            const Text& fallback) = 0;
     // Creates the file when missing; every other line is kept as it was.
     virtual bool WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) = 0;
     // Never replaces an existing target; true when the path moved.

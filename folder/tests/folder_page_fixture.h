@@ -26,13 +26,10 @@ public:
         ++attributeReads;
         return PosixDataServices::GetAttributes(path);
     }
-    std::optional<Bytes> ReadWholeFile(const Text& path) override
+    std::optional<Text> ReadSetting(const Text& file, const Text& section, const Text& key,
+                                    const Text& fallback) override
     {
-        return path == unreadable ? std::nullopt : PosixDataServices::ReadWholeFile(path);
-    }
-    Text ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) override
-    {
-        return file == unreadable ? fallback : PosixDataServices::ReadSetting(file, section, key, fallback);
+        return file == unreadable ? std::nullopt : PosixDataServices::ReadSetting(file, section, key, fallback);
     }
     int attributeReads = 0;
     Text unreadable;

@@ -25,7 +25,7 @@ class PasswordFileTest : public testing_support::FolderPageTest {
 protected:
     Text filePath() const { return PasswordFilePath(scratch.text("program")); }
     void writeEntry(const Text& entry) { ASSERT_TRUE(data.WriteSetting(filePath(), "密码"_t, "状态"_t, entry)); }
-    Text entry() { return data.ReadSetting(filePath(), "密码"_t, "状态"_t, Text{}); }
+    Text entry() { return data.ReadSetting(filePath(), "密码"_t, "状态"_t, Text{}).value_or(Text{}); }
 
     // A genuine hashed entry for Right with one field replaced.
     Text alteredHash(int field, const std::string& replacement)
@@ -129,7 +129,8 @@ TEST_F(PasswordFileTest, TheDeliveredFileIsReadUntilTheFirstSaveWritesTheUsersOw
     ASSERT_TRUE(installed.SaveFolderPassword(Text::fromUtf8(Right)));
 
     EXPECT_TRUE(crypto.IsHashedFolderEntry(
-        data.ReadSetting(PasswordFilePath(scratch.text("home/.local/share/yanchuan")), "密码"_t, "状态"_t, Text{})));
+        data.ReadSetting(PasswordFilePath(scratch.text("home/.local/share/yanchuan")), "密码"_t, "状态"_t, Text{})
+            .value_or(Text{})));
     EXPECT_TRUE(installed.CheckFolderPassword(Text::fromUtf8(Right)));
     EXPECT_FALSE(installed.CheckFolderPassword("K7305928"_t));
     EXPECT_EQ(scratch.get("share/ovlas.DAT"), delivered);

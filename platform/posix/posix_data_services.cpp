@@ -44,12 +44,16 @@ std::optional<Bytes> readFileOrEmptyWhenMissing(const std::string& osPath)
 
 } // namespace
 
-Text PosixDataServices::ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback)
+std::optional<Text> PosixDataServices::ReadSetting(const Text& file, const Text& section, const Text& key,
+                                                   const Text& fallback)
 {
-    std::optional<Bytes> content = readWholeFile(osPath(file));
-    if (!content)
-        return fallback;
-    std::optional<std::string> value = findProfileValue(asChars(*content), section.bytes(), key.bytes());
+    Bytes content;
+    switch (readWholeFileInto(osPath(file), content)) {
+    case WholeFileRead::Read: break;
+    case WholeFileRead::Missing: return fallback;
+    case WholeFileRead::Unreadable: return std::nullopt;
+    }
+    std::optional<std::string> value = findProfileValue(asChars(content), section.bytes(), key.bytes());
     return value ? Text::fromBytesOf(std::move(*value)) : fallback;
 }
 

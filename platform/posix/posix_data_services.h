@@ -12,7 +12,7 @@ public:
     // each piece of work starts.
     explicit PosixDataServices(std::optional<std::uint64_t> memoryLimit = std::nullopt);
 
-    Text ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) override;
+    std::optional<Text> ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) override;
     bool WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) override;
     bool RenamePath(const Text& from, const Text& to) override;
     std::uint32_t GetAttributes(const Text& path) override;

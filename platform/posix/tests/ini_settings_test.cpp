@@ -2,6 +2,7 @@
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <optional>
 #include <vector>
@@ -110,6 +111,19 @@ TEST(IniSettings, FileWhereTheFolderShouldBeFailsAndChangesNothing)
     PosixDataServices data;
     EXPECT_FALSE(data.WriteSetting(folder.text("plain/ovlas.DAT"), "密码"_t, "状态"_t, "v"_t));
     EXPECT_EQ(folder.snapshot(), before);
+}
+
+// Only a missing file reads as the default: a reader told the default for a file
+// it could not read would take the file for empty.
+TEST(IniSettings, AFileThatIsThereButCannotBeReadGivesNothing)
+{
+    ScratchFolder folder;
+    folder.put("huge.ini", "");
+    ASSERT_EQ(::truncate((folder.root() / "huge.ini").c_str(), 1LL << 40), 0);  // sparse, more than memory holds
+    folder.makeFolder("folder.ini");
+    PosixDataServices data;
+    EXPECT_EQ(data.ReadSetting(folder.text("huge.ini"), "a"_t, "k"_t, "默认"_t), std::nullopt);
+    EXPECT_EQ(data.ReadSetting(folder.text("folder.ini"), "a"_t, "k"_t, "默认"_t), "默认"_t);
 }
 
 } // namespace
