@@ -25,7 +25,7 @@ bool SameTag(const Tag16& a, const Tag16& b)
 
 std::unique_ptr<ChainInPieces> ChainInPieces::Create(CryptoServices& crypto, const Text& password)
 {
-    std::unique_ptr<ChainInPieces> chain(new ChainInPieces);
+    std::unique_ptr<ChainInPieces> chain(new ChainInPieces(crypto));
     const Text phrases[Passes] = {FirstPhrase(), SecondPhrase(), password};
     for (int pass = 0; pass < Passes; ++pass)
         if (!(chain->ciphers_[pass] = crypto.DataCipherInPieces(phrases[pass])))
@@ -48,6 +48,12 @@ bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipelin
         if ((early && !early(head)) || !late(head))
             return false;
     }
+    // Every reading after the first must see the content the first pass's tag was
+    // made from: a writer through a mapping changes a file without a trace in its
+    // times, and a tag learned from other content makes a file that never decrypts.
+    std::unique_ptr<DataCipherPieces> sameSource = passes > 0 ? crypto_.DataCipherInPieces(FirstPhrase()) : nullptr;
+    if (passes > 0 && !sameSource)
+        return false;
     const std::uint64_t size = source.Size();
     const auto readAndApply = [&](std::uint64_t at, std::span<std::uint8_t> piece) {
         // A part at a time, so the key streams and `early` find it still in the
@@ -59,6 +65,8 @@ bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipelin
                 sourceFailed_ = true;
                 return false;
             }
+            if (sameSource)
+                sameSource->AddToTag(part);
             for (int pass = 0; pass < passes; ++pass)
                 if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], at + done + TagSize * pass, part))
                     return false;
@@ -68,8 +76,14 @@ bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipelin
         advance(at + piece.size());
         return true;
     };
-    return pipeline.Run(size, false, readAndApply,
-                        [&late](std::uint64_t, std::span<std::uint8_t> piece) { return late(piece); });
+    if (!pipeline.Run(size, false, readAndApply,
+                      [&late](std::uint64_t, std::span<std::uint8_t> piece) { return late(piece); }))
+        return false;
+    if (sameSource && !SameTag(sameSource->Tag(), tags_[0])) {
+        sourceFailed_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool ChainInPieces::LearnTags(PieceSource& source, PiecePipeline& pipeline,

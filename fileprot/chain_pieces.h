@@ -25,7 +25,9 @@ public:
     // Reads the source once, giving the output of the first `passes` passes in
     // order: `early` (which may be empty) takes it on the reading thread, in
     // parts of a piece, and `late` then takes each of the pipeline's pieces on its
-    // second thread. The tags of those passes must be known. False when a read, a pass or a sink fails.
+    // second thread. The tags of those passes must be known. False when a read, a
+    // pass or a sink fails, or when the source is not what the first pass's tag
+    // was learned from.
     bool Emit(PieceSource& source, int passes, PiecePipeline& pipeline, const PieceSink& early,
               const PieceSink& late, const Advance& advance);
     // How often LearnTags reads the source: once where the crypto services learn
@@ -39,18 +41,20 @@ public:
     // Verified() holds after the payload's last byte.
     bool Undo(std::span<std::uint8_t> payload, const PieceSink& sink);
     bool Verified();
-    // Whether a failed Emit or LearnTags failed at reading the source.
+    // Whether a failed Emit or LearnTags failed at reading the source, or found
+    // it other than at the first reading.
     bool SourceFailed() const { return sourceFailed_; }
 
     static constexpr int Passes = 3;
 
 private:
-    ChainInPieces() = default;
+    explicit ChainInPieces(CryptoServices& crypto) : crypto_(crypto) {}
 
     // Reads the source once more for the tag of pass `pass`; the tags of the
     // passes before it must be known.
     bool LearnTag(PieceSource& source, int pass, PiecePipeline& pipeline, const Advance& advance);
 
+    CryptoServices& crypto_;
     std::array<std::unique_ptr<DataCipherPieces>, Passes> ciphers_;
     std::unique_ptr<LayeredTagsPieces> layered_;  // null where not offered
     std::array<Tag16, Passes> tags_{};

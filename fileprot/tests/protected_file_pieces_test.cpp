@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace yc {
@@ -117,6 +118,52 @@ TEST_P(ProtectedFilePieces, BothPathsReadEachOthersFiles)
 INSTANTIATE_TEST_SUITE_P(Sizes, ProtectedFilePieces,
                          ::testing::Values(0, 1, 47, Chunk - 49, Chunk - 48, Chunk - 47, Chunk - 1, Chunk, Chunk + 1,
                                            3 * Chunk + 12345));
+
+// Content in memory that changes once `readings` whole readings have been made,
+// as a writer through a mapping changes a file: the file's times and size do not
+// tell.
+class SourceChangedUnseen : public PieceSource {
+public:
+    SourceChangedUnseen(std::string content, int readings) : content_(std::move(content)), readings_(readings) {}
+    std::uint64_t Size() const override { return content_.size(); }
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override
+    {
+        std::memcpy(out.data(), content_.data() + offset, out.size());
+        if (offset + out.size() == content_.size() && --readings_ == 0)
+            content_[content_.size() / 2] ^= 1;
+        return true;
+    }
+    bool ChangedSinceOpen() override { return false; }
+
+private:
+    std::string content_;
+    int readings_;
+};
+
+// Each reading of the source is made to agree with the first, with one reading
+// for all tags and with one for each pass: a change between any two of them
+// would otherwise give a file that reads as written and never decrypts.
+TEST(ProtectedFilePiecesSource, AChangeBetweenReadingsIsAnUnreadableSourceAndWritesNothing)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    const std::string content = Content(Chunk + 3333);
+    for (bool wide : {false, true}) {
+        const WideInstructionsAllowed allowed(wide);
+        const int readings = wide ? 2 : 4;
+        for (int changedAfter = 1; changedAfter < readings; ++changedAfter) {
+            SCOPED_TRACE(testing::Message() << "wide " << wide << ", changed after reading " << changedAfter);
+            SourceChangedUnseen source(content, changedAfter);
+            EXPECT_EQ(WriteProtectedFileInPieces(crypto, source, folder.text("file.ycf"), "密码"_t, Piece, [](double) {}),
+                      FileWritten::SourceUnreadable);
+            EXPECT_TRUE(folder.snapshot().empty());
+        }
+        SourceChangedUnseen unchanged(content, readings);
+        EXPECT_EQ(WriteProtectedFileInPieces(crypto, unchanged, folder.text("file.ycf"), "密码"_t, Piece, [](double) {}),
+                  FileWritten::Written);
+        std::filesystem::remove(folder.root() / "file.ycf");
+    }
+}
 
 struct Damage {
     const char* name;
