@@ -25,7 +25,8 @@ Outcome OutcomeOf(ReadOutcome read)
 }
 
 // Open and the three checks; with Done, the payload. A payload above
-// HeldWholeUpTo is read in pieces instead, and with `out` decrypted in the same read.
+// HeldWholeUpTo is read in pieces instead and undone in the same read, into `out`
+// when there is one.
 Outcome Check(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options,
               const std::string* out, Bytes& payload, bool& inPieces)
 {
@@ -102,7 +103,11 @@ Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& pa
 {
     Bytes payload;
     bool inPieces = false;
-    return Check(crypto, in, password, options, nullptr, payload, inPieces);
+    const Outcome checked = Check(crypto, in, password, options, nullptr, payload, inPieces);
+    if (checked != Outcome::Done || inPieces)
+        return checked;
+    // Sound chunks and digest are not enough: a file that verifies must decrypt.
+    return DecryptPayload(crypto, std::move(payload), password) ? Outcome::Done : Outcome::Tampered;
 }
 
 } // namespace yc::cli

@@ -10,11 +10,24 @@ std::uint64_t DefaultMemoryBudget()
     return ShareOfAvailableMemory();
 }
 
+namespace {
+
+// Where checking alone undoes the cipher chain: a file that verifies must decrypt.
+class DiscardingSink : public PieceSink {
+public:
+    bool Write(std::span<const std::uint8_t>) override { return true; }
+    bool Commit() override { return true; }
+};
+
+} // namespace
+
 Outcome ReadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
                      const std::string* out, const Text& password, const FileOptions& options)
 {
     std::unique_ptr<PieceSink> sink;
-    if (out && !(sink = CreatePieceSink(*out)))
+    if (!out)
+        sink = std::make_unique<DiscardingSink>();
+    else if (!(sink = CreatePieceSink(*out)))
         return Outcome::DecryptedNotWritten;
     const PiecesResult result = ReadPayloadInPieces(crypto, stream, head, password, sink.get(),
                                                     PieceSizeFor(options.memoryBudget), options.progress);
@@ -23,7 +36,7 @@ Outcome ReadInPieces(CryptoServices& crypto, ProtectedStream& stream, const Payl
     case ReadOutcome::Unreadable: return Outcome::CannotOpen;
     default: return Outcome::Tampered;
     }
-    if (out && !result.written)
+    if (!result.written)
         return Outcome::DecryptedNotWritten;
     return Outcome::Done;
 }

@@ -20,7 +20,8 @@ struct FileOptions {
 std::uint64_t DefaultMemoryBudget();
 
 // From a stream whose head read Valid; with an output path, decrypts into it in
-// the same single read, otherwise only checks.
+// the same single read, otherwise decrypts into nothing: checking finds every
+// fault that decrypting would.
 Outcome ReadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
                      const std::string* out, const Text& password, const FileOptions& options);
 

@@ -81,5 +81,16 @@ TEST(FormatVectors, ValidFileDecryptsToItsContent)
     EXPECT_EQ(std::string(back->begin(), back->end()), content);
 }
 
+// Every chunk and the payload digest are sound: only the cipher chain can tell
+// that no chain made this payload.
+TEST(FormatVectors, ThePayloadOfNoChainIsRefusedByTheChain)
+{
+    OpenSslCryptoServices crypto({1, 1, 1}, 1000);
+    const Text path = Text::fromUtf8(DataFolder + "/foreign_chain.ycf");
+    VerifyResult result = VerifyProtectedFile(crypto, OpenProtectedFile(crypto, path, "密码Ab1"_t), "密码Ab1"_t);
+    ASSERT_EQ(result.outcome, ReadOutcome::Valid);
+    EXPECT_FALSE(DecryptPayload(crypto, std::move(result.payload), "密码Ab1"_t).has_value());
+}
+
 } // namespace
 } // namespace yc

@@ -63,5 +63,16 @@ int main(int argc, char** argv)
     Put(folder, "truncated_in_payload.ycf", valid.substr(0, PayloadAt + 5));
     Put(folder, "truncated_before_end.ycf", valid.substr(0, valid.size() - EndRecordSize));
     Put(folder, "trailing_bytes.ycf", valid + "trailing");
-    return 0;
+
+    // A sound stream and payload digest around a payload no cipher chain made:
+    // only the chain's own tags refuse it.
+    const std::string foreign = "three tags' worth of bytes that no chain made: " + content;
+    const yc::Bytes payload(foreign.begin(), foreign.end());
+    auto stream = crypto.OpenProtected(yc::Text::fromUtf8(folder + "/foreign_chain.ycf"), yc::StreamMode::WriteNew,
+                                       "密码Ab1"_t, yc::ProtectionLevel);
+    stream->WriteInt32(yc::FileMagic);
+    stream->WriteText(crypto.DataDigest(yc::toBytes("密码Ab1"_t)));
+    stream->WriteText(crypto.DataDigest(payload));
+    stream->WriteBlock(payload);
+    return stream->CloseStream() ? 0 : 1;
 }
