@@ -7,6 +7,7 @@
 #include "platform/posix/piece_files.h"
 #include "platform/posix/whole_file.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace yc::cli {
@@ -55,8 +56,10 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     if (!textOfOsPath(in))
         return Outcome::SourceMissing;
     std::unique_ptr<PieceSource> source = OpenPieceSource(in);
-    if (!source)
-        return Outcome::SourceMissing;
+    if (!source) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(in, error) ? Outcome::SourceUnreadable : Outcome::SourceMissing;
+    }
     const std::optional<Text> target = textOfOsPath(out);
     if (!target)
         return Outcome::EncryptedNotWritten;

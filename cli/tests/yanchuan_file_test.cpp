@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -122,9 +123,30 @@ private:
     std::string seen_;
 };
 
-// Runs the tool with `input` on standard input and no terminal; `fileSizeLimit`
-// makes its writes fail beyond that many bytes.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& input, rlim_t fileSizeLimit = RLIM_INFINITY)
+// Makes the tool's writes fail beyond `bytes`.
+std::function<void()> FileSizeLimit(rlim_t bytes)
+{
+    return [bytes] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+}
+
+// Root reads every file: run as another user, permissions count.
+std::function<void()> AsAnotherUserWhenRoot()
+{
+    return [] {
+        constexpr uid_t Other = 65534;
+        if (::geteuid() == 0 && (::setgid(Other) != 0 || ::setuid(Other) != 0))
+            ::_exit(126);
+    };
+}
+
+// Runs the tool with `input` on standard input and no terminal, after `inChild`
+// has set up the child it runs in.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
+                const std::function<void()>& inChild = {})
 {
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
@@ -137,11 +159,8 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input, 
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             ::close(fd);
-        if (fileSizeLimit != RLIM_INFINITY) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{fileSizeLimit, fileSizeLimit};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
+        if (inChild)
+            inChild();
         Exec(args);
     }
     ::close(in[0]);
@@ -334,6 +353,21 @@ TEST_F(YanchuanFile, AFileReportingSizeZeroIsReadToItsEnd)
     EXPECT_EQ(folder.get("v"), content);
 }
 
+// A file that is there but cannot be read is named so, as the program names it,
+// not missing.
+TEST_F(YanchuanFile, ASourceWithoutReadPermissionIsUnreadableNotMissing)
+{
+    ASSERT_EQ(::chmod(folder.root().c_str(), 0755), 0);
+    folder.put("secret", "text");
+    ASSERT_EQ(::chmod(path("secret").c_str(), 0), 0);
+    for (const char* limit : {"1G", "1"}) {
+        ToolRun run = RunTool({"encrypt", "--password-stdin", "--memory-limit", limit, path("secret"), "/tmp/never"},
+                              "pw\n", AsAnotherUserWhenRoot());
+        EXPECT_EQ(run.code, 6) << limit;
+        EXPECT_EQ(run.err, "加密：读取源文件失败！\n") << limit;
+    }
+}
+
 TEST_F(YanchuanFile, HelpListsEveryExitCode)
 {
     ToolRun help = RunTool({"--help"}, "");
@@ -355,7 +389,7 @@ TEST_F(YanchuanFile, InputAsOutputIsReplacedOnlyWhenComplete)
     const std::string content(3 * 1024 * 1024, 'c');
     folder.put("doc", content);
     ToolRun failed = RunTool({"encrypt", "--scrypt-cost", "1,1,1", "--password-stdin", path("doc"), path("doc")},
-                             "pw\n", 1024 * 1024);
+                             "pw\n", FileSizeLimit(1024 * 1024));
     EXPECT_EQ(failed.code, 7);
     EXPECT_EQ(folder.get("doc"), content);
     EXPECT_EQ(folder.snapshot().size(), 1u);
