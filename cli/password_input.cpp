@@ -22,7 +22,12 @@ struct Line {
     void Append(char c) { appendWiping(text, std::string_view(&c, 1)); }
 };
 
-// One line from `fd`, without "\n" or "\r\n"; nothing when nothing could be read.
+// Far beyond what the program's password box takes (32767 characters): a source
+// without line ends, such as /dev/zero, is refused instead of read for ever.
+constexpr std::size_t MaxLineBytes = 1024 * 1024;
+
+// One line from `fd`, without "\n" or "\r\n"; nothing when nothing could be read
+// or the line is longer than any password.
 bool ReadLine(int fd, Line& line)
 {
     char c = 0;
@@ -33,6 +38,8 @@ bool ReadLine(int fd, Line& line)
             return false;
         if (n == 0 || c == '\n')
             break;
+        if (line.text.size() == MaxLineBytes)
+            return false;
         any = true;
         line.Append(c);
     }

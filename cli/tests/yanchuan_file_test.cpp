@@ -284,6 +284,8 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
         {{"decrypt", "--password-stdin", data + "/valid.ycf", path("a\\plain")}, "密码Ab1\n", 12,
          "解密：创建解密文件失败！"},
         {{"encrypt", "--password-file", path("binary-pw"), path("plain"), path("o")}, "", 2, "无法读取密码"},
+        // A source with no line end is not read for ever.
+        {{"encrypt", "--password-file", "/dev/zero", path("plain"), path("o")}, "", 2, "无法读取密码"},
         {{"encrypt", "--password-stdin", path("plain"), path("o")}, "pw\xFF\n", 2, "无法读取密码"},
     };
     const auto before = folder.snapshot();
