@@ -114,8 +114,7 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
         },
         [&digest, &stream](std::span<std::uint8_t> piece) {
             digest->Add(1, piece);  // before sealing, which works in place
-            stream->WritePiece(piece);
-            return true;
+            return stream->WritePiece(piece);
         },
         readings.Reading(tagReadings));
     if (!emitted)

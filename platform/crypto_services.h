@@ -32,8 +32,9 @@ public:
     // A block too large to hold, written in pieces: its length first, then its
     // bytes in order, in pieces of any size. The pieces are scratch: the stream
     // may overwrite them. The item is complete once `length` bytes have come.
+    // False once the stream has failed (a full disk, say): the rest need not come.
     virtual void BeginBlock(std::uint64_t length) = 0;
-    virtual void WritePiece(std::span<std::uint8_t> piece) = 0;
+    virtual bool WritePiece(std::span<std::uint8_t> piece) = 0;
     // A text known only later: its place now (`size` bytes), its bytes by
     // FillReservedText before the stream closes. One reservation at a time.
     virtual void ReserveText(std::size_t size) = 0;

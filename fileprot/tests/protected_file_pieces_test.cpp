@@ -119,25 +119,31 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ProtectedFilePieces,
                          ::testing::Values(0, 1, 47, Chunk - 49, Chunk - 48, Chunk - 47, Chunk - 1, Chunk, Chunk + 1,
                                            3 * Chunk + 12345));
 
-// Content in memory that changes once `readings` whole readings have been made,
-// as a writer through a mapping changes a file: the file's times and size do not
-// tell.
-class SourceChangedUnseen : public PieceSource {
+// Content in memory, counting the bytes read. With `changeAfter`, it changes once
+// that many whole readings have been made, as a writer through a mapping changes
+// a file: the file's times and size do not tell.
+class MemorySource : public PieceSource {
 public:
-    SourceChangedUnseen(std::string content, int readings) : content_(std::move(content)), readings_(readings) {}
+    explicit MemorySource(std::string content, int changeAfter = 0)
+        : content_(std::move(content)), readingsLeft_(changeAfter)
+    {
+    }
     std::uint64_t Size() const override { return content_.size(); }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override
     {
         std::memcpy(out.data(), content_.data() + offset, out.size());
-        if (offset + out.size() == content_.size() && --readings_ == 0)
+        bytesRead += out.size();
+        if (offset + out.size() == content_.size() && --readingsLeft_ == 0)
             content_[content_.size() / 2] ^= 1;
         return true;
     }
     bool ChangedSinceOpen() override { return false; }
 
+    std::uint64_t bytesRead = 0;
+
 private:
     std::string content_;
-    int readings_;
+    int readingsLeft_;
 };
 
 // Each reading of the source is made to agree with the first, with one reading
@@ -153,16 +159,35 @@ TEST(ProtectedFilePiecesSource, AChangeBetweenReadingsIsAnUnreadableSourceAndWri
         const int readings = wide ? 2 : 4;
         for (int changedAfter = 1; changedAfter < readings; ++changedAfter) {
             SCOPED_TRACE(testing::Message() << "wide " << wide << ", changed after reading " << changedAfter);
-            SourceChangedUnseen source(content, changedAfter);
+            MemorySource source(content, changedAfter);
             EXPECT_EQ(WriteProtectedFileInPieces(crypto, source, folder.text("file.ycf"), "密码"_t, Piece, [](double) {}),
                       FileWritten::SourceUnreadable);
             EXPECT_TRUE(folder.snapshot().empty());
         }
-        SourceChangedUnseen unchanged(content, readings);
+        MemorySource unchanged(content, readings);
         EXPECT_EQ(WriteProtectedFileInPieces(crypto, unchanged, folder.text("file.ycf"), "密码"_t, Piece, [](double) {}),
                   FileWritten::Written);
         std::filesystem::remove(folder.root() / "file.ycf");
     }
+}
+
+// A full disk stops the work at the first write that fails: the rest of the
+// source is not read for nothing.
+TEST(ProtectedFilePiecesSource, AFailedWriteEndsTheReading)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    MemorySource source(Content(16 * Chunk));
+    {
+        const WideInstructionsAllowed oneReadingForEachTag(false);
+        testing_support::FileSizeLimit limit(Chunk);
+        EXPECT_EQ(WriteProtectedFileInPieces(crypto, source, folder.text("file.ycf"), "密码"_t, Piece, [](double) {}),
+                  FileWritten::NotWritten);
+    }
+    EXPECT_TRUE(folder.snapshot().empty());
+    const std::uint64_t written = source.bytesRead - 3 * source.Size();
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, 4 * Chunk);
 }
 
 struct Damage {

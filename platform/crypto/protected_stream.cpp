@@ -223,11 +223,11 @@ public:
             EndPiecewise();
     }
 
-    void WritePiece(std::span<std::uint8_t> piece) override
+    bool WritePiece(std::span<std::uint8_t> piece) override
     {
         if (!piecewise_ || piece.size() > piecewise_->length - written_) {
             failed_ = true;
-            return;
+            return false;
         }
         const ItemPlace& place = *piecewise_;
         while (!piece.empty()) {
@@ -260,6 +260,7 @@ public:
         }
         if (written_ == place.length)
             EndPiecewise();
+        return !failed_;
     }
 
     void ReserveText(std::size_t size) override
@@ -661,7 +662,7 @@ public:
     void WriteText(const Text&) override {}
     void WriteBlock(const Bytes&) override {}
     void BeginBlock(std::uint64_t) override {}
-    void WritePiece(std::span<std::uint8_t>) override {}
+    bool WritePiece(std::span<std::uint8_t>) override { return false; }
     void ReserveText(std::size_t) override {}
     void FillReservedText(const Text&) override {}
 

@@ -274,7 +274,7 @@ TEST(ProtectedStream, ItemsInsideABlockInPiecesFailTheStream)
         Bytes block = PatternBytes(100);
         writer->BeginBlock(block.size());
         intrude(*writer);
-        writer->WritePiece(block);
+        EXPECT_FALSE(writer->WritePiece(block));
         EXPECT_FALSE(writer->CloseStream());
         EXPECT_TRUE(folder.snapshot().empty());
     }
