@@ -11,6 +11,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/qt/qt_shell.h"
+#include "platform/temporary_names.h"
 #include "platform/udev/udev_device_info.h"
 
 // `yanchuan [PATH]`: the one argument read is a file or folder to open. No
@@ -18,6 +19,7 @@
 int main(int argc, char** argv)
 {
     yc::KeepSecretsOutOfCoreDumps();
+    yc::RemoveTemporaryNamesOnEndingSignals();
     yc::QtApplication application;
     const yc::DesktopStart start = yc::ReadDesktopStart(argc, argv);
     yc::Settings settings = yc::defaultSettings();

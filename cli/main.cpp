@@ -8,6 +8,7 @@
 #include "cli/progress_line.h"
 #include "platform/core_dumps.h"
 #include "platform/crypto/openssl_crypto_services.h"
+#include "platform/temporary_names.h"
 
 #include <cstdio>
 #include <optional>
@@ -109,6 +110,7 @@ Outcome Run(const Arguments& args)
 int main(int argc, char** argv)
 {
     yc::KeepSecretsOutOfCoreDumps();
+    yc::RemoveTemporaryNamesOnEndingSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(HelpText().c_str(), stdout);

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/temporary_names.h"
 #include "platform/write_behind.h"
 
 #include <dirent.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <random>
 #include <string_view>
+#include <utility>
 
 namespace yc {
 namespace {
@@ -144,6 +146,8 @@ AtomicFile::AtomicFile(std::string target, TemporaryFile kind) : target_(std::mo
         temp_.clear();
         return;
     }
+    if (!temp_.empty())
+        tempSlot_ = RememberTemporaryName(temp_);
     // Held until the file is in place or gone: tells a live write from a crashed one.
     ::flock(fd_, LOCK_EX | LOCK_NB);
     writeBehind_.emplace(fd_);
@@ -205,11 +209,12 @@ bool AtomicFile::LinkUnnamed()
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = folder_ + "/" + freshTempName();
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            // Without /proc, only a process allowed to open any file by its handle may link it.
+            (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH) == 0)) {
+            tempSlot_ = RememberTemporaryName(temp_);
             return true;
-        // Without /proc, only a process allowed to open any file by its handle may link it.
-        if (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH) == 0)
-            return true;
+        }
         if (errno != EEXIST)
             break;
     }
@@ -231,6 +236,7 @@ bool AtomicFile::Commit()
     fd_ = -1;
     if (ok && ::rename(temp_.c_str(), target_.c_str()) == 0) {
         temp_.clear();
+        ForgetTemporaryName(std::exchange(tempSlot_, -1));
         // The rename is durable only once the folder's entry reaches the disk; the
         // new content is in place either way, so a failure here changes nothing.
         int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -254,6 +260,7 @@ void AtomicFile::Discard()
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();
+        ForgetTemporaryName(std::exchange(tempSlot_, -1));
     }
 }
 

@@ -50,6 +50,7 @@ private:
     std::string target_;
     std::string folder_;
     std::string temp_;  // empty while the file has no name
+    int tempSlot_ = -1;  // where a signal that ends the process finds temp_
     int fd_ = -1;
     unsigned mode_ = 0600;
     std::uint64_t size_ = 0;

@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "platform/temporary_names.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,13 +40,19 @@ void makeOld(const std::filesystem::path& path)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-// A child writing plaintext is killed before it commits, as a crash would end it.
-void KillWriterMidway(const std::string& target, TemporaryFile kind, const std::string& plaintext)
+// A child writing plaintext is ended by `signal` before it commits, as a crash
+// or the user would end it; `inChild` prepares the child first. Gives the
+// signal that ended the child, 0 when something else did.
+int KillWriterMidway(const std::string& target, TemporaryFile kind, const std::string& plaintext,
+                     int signal = SIGKILL, void (*inChild)() = nullptr)
 {
     int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
+    if (::pipe(ready) != 0)
+        return 0;
     const pid_t child = ::fork();
     if (child == 0) {
+        if (inChild)
+            inChild();
         AtomicFile file(target, kind);
         const bool written = file.Write(bytesOf(plaintext));
         (void)!::write(ready[1], written ? "w" : "f", 1);
@@ -52,12 +60,14 @@ void KillWriterMidway(const std::string& target, TemporaryFile kind, const std::
         ::_exit(0);
     }
     char state = 0;
-    ASSERT_EQ(::read(ready[0], &state, 1), 1);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(::read(ready[0], &state, 1), 1);
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
     ::close(ready[0]);
     ::close(ready[1]);
-    ASSERT_EQ(state, 'w');
+    EXPECT_EQ(state, 'w');
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 TEST(AtomicFile, ACrashLeavesNoUnnamedTemporaryBehind)
@@ -92,6 +102,36 @@ TEST(AtomicFile, ANamedTemporaryLeftByACrashIsPrivateAndRemovedWhenStale)
     ASSERT_TRUE(WriteFileAtomically(target, bytesOf("new")));
     EXPECT_FALSE(std::filesystem::exists(left[0]));
     EXPECT_EQ(folder.get("out.txt"), "new");
+}
+
+// Where the file system has no unnamed files (FAT sticks), a signal that ends
+// the writer takes its named temporary file with it; the signal still ends it.
+TEST(AtomicFile, AnEndingSignalRemovesTheNamedTemporaryFirst)
+{
+    ScratchFolder folder;
+    folder.put("out.txt", "old");
+    const auto before = folder.snapshot();
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        EXPECT_EQ(KillWriterMidway((folder.root() / "out.txt").string(), TemporaryFile::Named,
+                                   std::string(1 << 20, 'p'), signal, RemoveTemporaryNamesOnEndingSignals),
+                  signal);
+        EXPECT_EQ(folder.snapshot(), before) << strsignal(signal);
+    }
+}
+
+TEST(AtomicFile, RemovingOnEndingSignalsKeepsAnIgnoredSignalIgnored)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGHUP, SIG_IGN);
+        RemoveTemporaryNamesOnEndingSignals();
+        struct sigaction now {};
+        ::sigaction(SIGHUP, nullptr, &now);
+        ::_exit(now.sa_handler == SIG_IGN ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Nothing but a stale temporary file of ours is ever removed.
