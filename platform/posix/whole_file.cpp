@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <thread>
 
 namespace yc {
@@ -73,8 +74,11 @@ WholeFileRead readWholeFileInto(const std::string& osPath, Bytes& content)
     // Non-blocking, so that a named pipe is refused below instead of waiting for a
     // writer; reads of a regular file are not affected by it.
     FileDescriptor fd(::open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // A file there that this user may not read is no missing file.
+    if (!fd.valid())
+        return errno == ENOENT || errno == ENOTDIR ? WholeFileRead::Missing : WholeFileRead::Unreadable;
     struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return WholeFileRead::Missing;
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     // Room for the tags of the three cipher passes, so that encrypting the

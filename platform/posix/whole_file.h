@@ -10,7 +10,7 @@ namespace yc {
 enum class WholeFileRead {
     Read,
     Missing,     // no regular file there: nothing, a folder, a named pipe
-    Unreadable,  // a read error, or more than fits in memory
+    Unreadable,  // no permission to read, a read error, or more than fits in memory
 };
 
 // The whole regular file at an OS path into `content` (which must be empty),

@@ -2,6 +2,7 @@
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -121,9 +122,15 @@ TEST(IniSettings, AFileThatIsThereButCannotBeReadGivesNothing)
     folder.put("huge.ini", "");
     ASSERT_EQ(::truncate((folder.root() / "huge.ini").c_str(), 1LL << 40), 0);  // sparse, more than memory holds
     folder.makeFolder("folder.ini");
+    folder.put("locked.ini", "[a]\nk=1\n");
+    ASSERT_EQ(::chmod(folder.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((folder.root() / "locked.ini").c_str(), 0), 0);
     PosixDataServices data;
     EXPECT_EQ(data.ReadSetting(folder.text("huge.ini"), "a"_t, "k"_t, "默认"_t), std::nullopt);
+    EXPECT_TRUE(testing_support::HoldsForAnotherUser(
+        [&] { return data.ReadSetting(folder.text("locked.ini"), "a"_t, "k"_t, "默认"_t) == std::nullopt; }));
     EXPECT_EQ(data.ReadSetting(folder.text("folder.ini"), "a"_t, "k"_t, "默认"_t), "默认"_t);
+    EXPECT_EQ(data.ReadSetting(folder.text("none.ini"), "a"_t, "k"_t, "默认"_t), "默认"_t);
 }
 
 } // namespace

@@ -145,24 +145,13 @@ TEST(FolderWritable, OnlyForAFolderThisProcessMayWriteIn)
     // folder that user owns.
     ASSERT_EQ(::chmod(folder.root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod((folder.root() / "sub").c_str(), 0555), 0);
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(data.FolderWritable(folder.text("sub")));
-        return;
+    EXPECT_TRUE(testing_support::HoldsForAnotherUser([&] { return !data.FolderWritable(folder.text("sub")); }));
+    if (::geteuid() == 0) {
+        constexpr uid_t Other = 65534;
+        folder.makeFolder("theirs");
+        ASSERT_EQ(::chown((folder.root() / "theirs").c_str(), Other, Other), 0);
+        EXPECT_TRUE(testing_support::HoldsForAnotherUser([&] { return data.FolderWritable(folder.text("theirs")); }));
     }
-    constexpr uid_t Other = 65534;
-    folder.makeFolder("theirs");
-    ASSERT_EQ(::chown((folder.root() / "theirs").c_str(), Other, Other), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(Other) != 0 || ::setuid(Other) != 0)
-            ::_exit(4);
-        ::_exit((data.FolderWritable(folder.text("sub")) ? 1 : 0) | (data.FolderWritable(folder.text("theirs")) ? 0 : 2));
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a locked folder said yes; 2: their own folder said no";
 }
 
 } // namespace

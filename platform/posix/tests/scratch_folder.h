@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -54,6 +57,22 @@ public:
 private:
     std::filesystem::path root_;
 };
+
+// Whether `check` holds for a user whom permission bits bind: run in a child,
+// as another user (nobody) when the tests run as root, who reads and writes
+// everything. That user must be able to reach what it checks.
+inline bool HoldsForAnotherUser(const std::function<bool()>& check)
+{
+    constexpr uid_t Other = 65534;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(Other) != 0 || ::setuid(Other) != 0))
+            ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // Lets no write grow a file beyond `bytes` while it lives: a real write failure
 // that root cannot step over, unlike permission bits.
