@@ -17,7 +17,11 @@ void CloakActions::Cloak()
     const Text failure = "程序加密失败！\r\n文件夹可能正在使用或无法改名。"_t;
     Text path = gui_.Content(PathBox);
     Text cloaked = path + CloakSuffix;
-    if (!data_.RenamePath(path, cloaked)) {
+    // Cloaked with the folder that holds it, the password file would be missing,
+    // which reads as the empty or the delivered password: anyone could restore.
+    // Such a folder is in use, as the program's own folder is where it cannot be
+    // renamed while the program runs.
+    if (passwords_.LiesWithin(path) || !data_.RenamePath(path, cloaked)) {
         Fail(failure);
         return;
     }

@@ -44,6 +44,11 @@ bool PasswordFile::CheckFolderPassword(const Text& typed)
     return typed == *entry;
 }
 
+bool PasswordFile::LiesWithin(const Text& folder)
+{
+    return data_.PathWithin(path_, folder) || data_.PathWithin(deliveredPath_, folder);
+}
+
 bool PasswordFile::SaveFolderPassword(const Text& password)
 {
     Text entry = crypto_.HashFolderPassword(password);

@@ -23,6 +23,9 @@ public:
     // folder is made when missing; false when the file could not be written, the
     // old entry then stays in force.
     bool SaveFolderPassword(const Text& password);
+    // Whether renaming `folder` would take the password file, or the delivered
+    // one, along: the check would then read another file, or none.
+    bool LiesWithin(const Text& folder);
 
 private:
     DataServices& data_;

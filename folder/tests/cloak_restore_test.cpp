@@ -182,6 +182,29 @@ INSTANTIATE_TEST_SUITE_P(
         RenameFailureCase{"RestoreFolderGone", true, "", "data/photos" + Suffix, MissingState, RestoreFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Moved away with its folder, the password file would read as missing, and
+// the empty password would restore every cloaked folder: such a folder is in
+// use, as the program's own folder is while it runs.
+TEST_F(CloakRestoreTest, TheFolderThatHoldsThePasswordFileIsNotCloaked)
+{
+    for (const std::string& chosen : {std::string("program"), std::string("")}) {
+        SCOPED_TRACE(chosen);
+        chooseFolder(chosen);
+        const auto disk = scratch.snapshot();
+        ASSERT_TRUE(gui.Click(CloakButton));
+        EXPECT_EQ(scratch.snapshot(), disk);
+        EXPECT_EQ(caption(StatusLine), Text::fromUtf8(CloakFailed));
+        EXPECT_TRUE(shell.openedFolders.empty());
+    }
+    EXPECT_FALSE(passwords.CheckFolderPassword(""_t));
+    EXPECT_TRUE(passwords.CheckFolderPassword(Password));
+    // A folder beside it with a name that begins alike is any other folder.
+    scratch.makeFolder("programs");
+    chooseFolder("programs");
+    ASSERT_TRUE(gui.Click(CloakButton));
+    EXPECT_TRUE(existsOnDisk("programs" + Suffix));
+}
+
 TEST_F(CloakRestoreTest, RestoringAPathWithoutTheSuffixRenamesNothing)
 {
     scratch.makeFolder("data/music" + Suffix);

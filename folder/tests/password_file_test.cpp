@@ -136,6 +136,18 @@ TEST_F(PasswordFileTest, TheDeliveredFileIsReadUntilTheFirstSaveWritesTheUsersOw
     EXPECT_EQ(scratch.get("share/ovlas.DAT"), delivered);
 }
 
+TEST_F(PasswordFileTest, LiesWithinTheFoldersOfTheUsersFileAndTheDeliveredOne)
+{
+    scratch.makeFolder("home/.local/share");
+    scratch.makeFolder("share");
+    PasswordFile installed{data, crypto, PasswordFilePath(scratch.text("home/.local/share/yanchuan")),
+                           PasswordFilePath(scratch.text("share"))};
+    for (const char* folder : {"home", "home/.local", "share", ""})
+        EXPECT_TRUE(installed.LiesWithin(scratch.text(folder))) << folder;
+    for (const char* folder : {"home/.local/share/yanchuan-old", "program", "sha"})
+        EXPECT_FALSE(installed.LiesWithin(scratch.text(folder))) << folder;
+}
+
 TEST_F(PasswordFileTest, ASaveWhereAFileBlocksTheDataFolderFailsAndKeepsTheDeliveredEntry)
 {
     scratch.makeFolder("share");

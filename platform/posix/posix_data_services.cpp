@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -70,6 +71,26 @@ bool PosixDataServices::WriteSetting(const Text& file, const Text& section, cons
 bool PosixDataServices::RenamePath(const Text& from, const Text& to)
 {
     return ::renameat2(AT_FDCWD, osPath(from).c_str(), AT_FDCWD, osPath(to).c_str(), RENAME_NOREPLACE) == 0;
+}
+
+bool PosixDataServices::PathWithin(const Text& path, const Text& folder)
+{
+    namespace fs = std::filesystem;
+    fs::path moved = osPath(folder);
+    while (moved.has_relative_path() && moved.filename().empty())
+        moved = moved.parent_path();  // "a/b/" moves b
+    std::error_code error;
+    const fs::path parent = fs::weakly_canonical(moved.has_parent_path() ? moved.parent_path() : fs::path("."), error);
+    if (error)
+        return false;
+    fs::path inner = fs::weakly_canonical(osPath(path), error);
+    if (error)
+        return false;
+    const fs::path outer = (parent / moved.filename()).lexically_normal();
+    inner = inner.lexically_normal();
+    const auto [outerEnd, innerAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    (void)innerAt;
+    return outerEnd == outer.end();
 }
 
 std::uint32_t PosixDataServices::GetAttributes(const Text& path)
@@ -133,11 +154,15 @@ std::uint64_t PosixDataServices::MemoryBudget()
 
 bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
 {
-    std::string name = osPath(lastComponent(path));
+    // "a/b/" names the folder b, as a rename of it does.
+    Text folderPath = path;
+    while (folderPath.size() > 1 && isSeparatorAt(folderPath, folderPath.size() - 1))
+        folderPath = folderPath.left(folderPath.size() - 1);
+    std::string name = osPath(lastComponent(folderPath));
     // One name a line: a name holding a line break cannot be listed as itself.
     if (name.empty() || name.find('\n') != std::string::npos)
         return false;
-    Text folder = parentPrefix(path);
+    Text folder = parentPrefix(folderPath);
     std::string listPath = osPath(folder + Text::fromUtf8(".hidden"));
     std::optional<Bytes> content = readFileOrEmptyWhenMissing(listPath);
     if (!content)

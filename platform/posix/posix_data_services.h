@@ -15,6 +15,7 @@ public:
     std::optional<Text> ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) override;
     bool WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) override;
     bool RenamePath(const Text& from, const Text& to) override;
+    bool PathWithin(const Text& path, const Text& folder) override;
     std::uint32_t GetAttributes(const Text& path) override;
     bool FileExists(const Text& path) override;
     bool FolderExists(const Text& path) override;

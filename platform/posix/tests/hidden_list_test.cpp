@@ -47,6 +47,18 @@ TEST(SetHiddenInParent, AddsOrRemovesOneLineAndKeepsTheOthers)
     }
 }
 
+// A path typed with separators after the name names the same folder.
+TEST(SetHiddenInParent, SeparatorsAfterTheNameNameTheSameFolder)
+{
+    ScratchFolder folder;
+    folder.makeFolder("parent/a");
+    PosixDataServices data;
+    EXPECT_TRUE(data.SetHiddenInParent(folder.text("parent/a//"), true));
+    EXPECT_EQ(folder.get("parent/.hidden"), "a\n");
+    EXPECT_TRUE(data.SetHiddenInParent(folder.text("parent/a\\"), false));
+    EXPECT_EQ(folder.get("parent/.hidden"), "");
+}
+
 TEST(SetHiddenInParent, FailsWhenTheListCannotBeWritten)
 {
     ScratchFolder folder;

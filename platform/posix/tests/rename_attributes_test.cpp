@@ -118,6 +118,41 @@ TEST(GetAttributesAndExistence, FollowTheOwnersWriteBitAndTheKindOfPath)
     }
 }
 
+// What renaming the folder would take along: its own name as it stands (a link
+// moves alone), every other part of either path as it leads.
+TEST(PathWithin, WhatARenameOfTheFolderWouldTakeAlong)
+{
+    ScratchFolder folder;
+    folder.makeFolder("program/sub");
+    folder.put("program/ovlas.DAT", "x");
+    folder.makeFolder("programs");
+    std::filesystem::create_directory_symlink(folder.root() / "program", folder.root() / "link");
+    std::filesystem::create_directory_symlink(folder.root(), folder.root() / "up");
+    struct Case {
+        const char* path;
+        const char* folder;
+        bool within;
+    };
+    const Case cases[] = {
+        {"program/ovlas.DAT", "program", true},
+        {"program/ovlas.DAT", "program/", true},
+        {"program/ovlas.DAT", "", true},
+        {"program/sub/not-yet.DAT", "program", true},
+        {"program", "program", true},
+        {"program/ovlas.DAT", "up/program", true},
+        {"program/ovlas.DAT", "programs/../program", true},
+        {"link/ovlas.DAT", "program", true},
+        {"program/ovlas.DAT", "programs", false},
+        {"program/ovlas.DAT", "program/sub", false},
+        {"program/ovlas.DAT", "link", false},
+        {"programs", "program", false},
+    };
+    PosixDataServices data;
+    for (const Case& c : cases)
+        EXPECT_EQ(data.PathWithin(folder.text(c.path), folder.text(c.folder)), c.within)
+            << c.path << " in " << c.folder;
+}
+
 TEST(MakeFolders, MakesMissingParentsAndFailsWhereAFileStands)
 {
     ScratchFolder folder;
