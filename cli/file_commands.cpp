@@ -66,7 +66,8 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     WholeFileRead read = WholeFileRead::Read;
     const ContentReader readWhole = [&]() -> std::optional<Bytes> {
         Bytes content;
-        if ((read = readWholeFileInto(in, content)) != WholeFileRead::Read)
+        // Held whole only within the budget, whatever the file turns out to hold.
+        if ((read = readWholeFileInto(in, content, options.memoryBudget)) != WholeFileRead::Read)
             return std::nullopt;
         return content;
     };

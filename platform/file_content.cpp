@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <limits>
 #include <new>
 
 namespace yc {
@@ -16,10 +17,13 @@ namespace {
 constexpr std::size_t ProbeSize = 64 * 1024;
 
 // Moves `content` to a buffer with room for `needed` bytes and `spare` more,
-// at least doubling so a long file costs few moves.
-bool Grow(Bytes& content, std::uint64_t needed, std::size_t spare)
+// at least doubling so a long file costs few moves, but never past `atMost`.
+bool Grow(Bytes& content, std::uint64_t needed, std::size_t spare, std::uint64_t atMost)
 {
-    const std::uint64_t size = std::max<std::uint64_t>({needed, 2 * std::uint64_t{content.size()}, ProbeSize});
+    if (needed > atMost)
+        return false;
+    const std::uint64_t size =
+        std::min(std::max<std::uint64_t>({needed, 2 * std::uint64_t{content.size()}, ProbeSize}), atMost);
     if (!FitsInMemory(size + spare))
         return false;
     try {
@@ -65,7 +69,7 @@ bool ResizeWithinMemory(Bytes& buffer, std::uint64_t size)
 
 bool PrepareContent(Bytes& content, std::uint64_t expected, std::size_t spare)
 {
-    return Grow(content, expected, spare);
+    return Grow(content, expected, spare, std::numeric_limits<std::uint64_t>::max());
 }
 
 bool ReadExactlyAt(int fd, std::span<std::uint8_t> out, std::uint64_t offset)
@@ -80,11 +84,12 @@ bool ReadExactlyAt(int fd, std::span<std::uint8_t> out, std::uint64_t offset)
     return true;
 }
 
-bool ReadToEnd(int fd, Bytes& content, std::size_t spare)
+bool ReadToEnd(int fd, Bytes& content, std::size_t spare, std::uint64_t atMost)
 {
     for (;;) {
         const std::size_t at = content.size();
-        const std::size_t room = content.capacity() - std::min(content.capacity(), at + spare);
+        const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(
+            content.capacity() - std::min(content.capacity(), at + spare), atMost - std::min<std::uint64_t>(atMost, at)));
         if (room > 0) {
             content.resize(at + room);
             const ssize_t n = ReadAt(fd, content.data() + at, room, at);
@@ -96,7 +101,7 @@ bool ReadToEnd(int fd, Bytes& content, std::size_t spare)
         // Full: most files end here, which one small read confirms.
         std::array<std::uint8_t, ProbeSize> probe;
         const ssize_t n = ReadAt(fd, probe.data(), probe.size(), at);
-        const bool grown = n > 0 && Grow(content, at + static_cast<std::size_t>(n), spare);
+        const bool grown = n > 0 && Grow(content, at + static_cast<std::size_t>(n), spare, atMost);
         if (grown)
             content.insert(content.end(), probe.begin(), probe.begin() + n);
         secureWipe(probe.data(), probe.size());

@@ -342,9 +342,15 @@ TEST_F(YanchuanFile, AMemoryLimitTakesOnlyASizeWithItsSuffix)
 }
 
 // proc, sysfs and some FUSE files report a size of 0 yet hold data: they are
-// read to their end, not taken as empty.
-TEST_F(YanchuanFile, AFileReportingSizeZeroIsReadToItsEnd)
+// read to their end, not taken as empty, but never past the memory limit.
+TEST_F(YanchuanFile, AFileReportingSizeZeroIsReadToItsEndWithinTheLimit)
 {
+    ToolRun bounded = RunTool({"encrypt", "--scrypt-cost", "1,1,1", "--password-stdin", "--memory-limit", "1K",
+                               "/proc/self/smaps", path("s.yc")},
+                              "pw\n");
+    EXPECT_EQ(bounded.code, 6);
+    EXPECT_FALSE(std::filesystem::exists(path("s.yc")));
+
     std::ifstream in("/proc/version", std::ios::binary);
     const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(content.empty());

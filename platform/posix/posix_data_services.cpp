@@ -33,7 +33,7 @@ std::span<const std::uint8_t> asBytes(std::string_view chars)
 // A missing file reads as an empty one; any other read failure is reported.
 std::optional<Bytes> readFileOrEmptyWhenMissing(const std::string& osPath)
 {
-    std::optional<Bytes> content = readWholeFile(osPath);
+    std::optional<Bytes> content = readWholeFile(osPath, AnySize);
     if (!content) {
         struct stat info {};
         if (::lstat(osPath.c_str(), &info) == 0 || errno != ENOENT)
@@ -49,7 +49,7 @@ std::optional<Text> PosixDataServices::ReadSetting(const Text& file, const Text&
                                                    const Text& fallback)
 {
     Bytes content;
-    switch (readWholeFileInto(osPath(file), content)) {
+    switch (readWholeFileInto(osPath(file), content, AnySize)) {
     case WholeFileRead::Read: break;
     case WholeFileRead::Missing: return fallback;
     case WholeFileRead::Unreadable: return std::nullopt;
@@ -127,7 +127,7 @@ bool PosixDataServices::MakeFolders(const Text& path)
 
 std::optional<Bytes> PosixDataServices::ReadWholeFile(const Text& path)
 {
-    return readWholeFile(osPath(path));
+    return readWholeFile(osPath(path), MemoryBudget());
 }
 
 bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data)

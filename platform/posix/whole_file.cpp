@@ -69,7 +69,7 @@ bool ReadReportedSize(int fd, Bytes& content)
 
 } // namespace
 
-WholeFileRead readWholeFileInto(const std::string& osPath, Bytes& content)
+WholeFileRead readWholeFileInto(const std::string& osPath, Bytes& content, std::uint64_t atMost)
 {
     // Non-blocking, so that a named pipe is refused below instead of waiting for a
     // writer; reads of a regular file are not affected by it.
@@ -85,18 +85,18 @@ WholeFileRead readWholeFileInto(const std::string& osPath, Bytes& content)
     // content in place never moves a large file to a second buffer.
     constexpr std::size_t ChainGrowth = 48;
     const auto reported = static_cast<std::uint64_t>(info.st_size);
-    if (!PrepareContent(content, reported, ChainGrowth))
+    if (reported > atMost || !PrepareContent(content, reported, ChainGrowth))
         return WholeFileRead::Unreadable;
     content.resize(static_cast<std::size_t>(reported));
-    if (!ReadReportedSize(fd.get(), content) || !ReadToEnd(fd.get(), content, ChainGrowth))
+    if (!ReadReportedSize(fd.get(), content) || !ReadToEnd(fd.get(), content, ChainGrowth, atMost))
         return WholeFileRead::Unreadable;
     return WholeFileRead::Read;
 }
 
-std::optional<Bytes> readWholeFile(const std::string& osPath)
+std::optional<Bytes> readWholeFile(const std::string& osPath, std::uint64_t atMost)
 {
     Bytes content;
-    if (readWholeFileInto(osPath, content) != WholeFileRead::Read)
+    if (readWholeFileInto(osPath, content, atMost) != WholeFileRead::Read)
         return std::nullopt;
     return content;
 }

@@ -66,7 +66,7 @@ TEST(ReadWholeFile, ALargeFileComesBackWholeAndFailuresSayWhy)
         large[i] = static_cast<char>(i * 7 + (i >> 20));
     folder.put("large", large);
     Bytes content;
-    ASSERT_EQ(readWholeFileInto((folder.root() / "large").string(), content), WholeFileRead::Read);
+    ASSERT_EQ(readWholeFileInto((folder.root() / "large").string(), content, AnySize), WholeFileRead::Read);
     EXPECT_TRUE(content == bytesOf(large));
 
     folder.makeFolder("folder");
@@ -76,8 +76,29 @@ TEST(ReadWholeFile, ALargeFileComesBackWholeAndFailuresSayWhy)
                                          std::pair{"folder", WholeFileRead::Missing},
                                          std::pair{"huge", WholeFileRead::Unreadable}}) {
         Bytes none;
-        EXPECT_EQ(readWholeFileInto((folder.root() / name).string(), none), expected) << name;
+        EXPECT_EQ(readWholeFileInto((folder.root() / name).string(), none, AnySize), expected) << name;
     }
+}
+
+// A file that holds more than it reports, as proc files do, or grows while it
+// is read, is held only up to the bound it is read with.
+TEST(ReadWholeFile, HoldsNoMoreThanItsBound)
+{
+    const std::string smaps = "/proc/self/smaps";  // reports 0, holds many KiB
+    Bytes content;
+    ASSERT_EQ(readWholeFileInto(smaps, content, AnySize), WholeFileRead::Read);
+    ASSERT_GT(content.size(), 4096u);
+    for (const std::uint64_t atMost : {std::uint64_t{0}, std::uint64_t{4096}}) {
+        Bytes bounded;
+        EXPECT_EQ(readWholeFileInto(smaps, bounded, atMost), WholeFileRead::Unreadable) << atMost;
+        EXPECT_LT(bounded.capacity(), atMost + 128 * 1024) << atMost;  // a probe's room at most
+    }
+    ScratchFolder folder;
+    folder.put("ten", "0123456789");
+    Bytes ten;
+    EXPECT_EQ(readWholeFileInto((folder.root() / "ten").string(), ten, 10), WholeFileRead::Read);
+    Bytes nine;
+    EXPECT_EQ(readWholeFileInto((folder.root() / "ten").string(), nine, 9), WholeFileRead::Unreadable);
 }
 
 // A size no buffer can take is a file that cannot be read, not an abort.
