@@ -28,7 +28,8 @@ std::optional<std::string> UsableSerial(const std::string& serial)
 {
     bool usable = !serial.empty() && std::all_of(serial.begin(), serial.end(), [](char c) {
         auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte <= 0x7F && c != ',';
+        // A backslash would split the instance name, whose last part is read as the serial.
+        return byte >= 0x20 && byte <= 0x7F && c != ',' && c != '\\';
     });
     if (!usable)
         return std::nullopt;

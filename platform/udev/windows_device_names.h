@@ -12,7 +12,8 @@ namespace yc {
 std::string WindowsServiceName(const std::string& driver);
 
 // The serial as Windows shows it (upper case), or nothing when Windows would not
-// use it: empty, a byte below 0x20 or above 0x7F, or a comma.
+// use it: empty, a byte below 0x20 or above 0x7F, a comma, or a backslash, which
+// no instance name holds.
 std::optional<std::string> UsableSerial(const std::string& serial);
 
 // "USB\VID_vvvv&PID_pppp\SERIAL" for a usable serial. Without one, an ID that holds

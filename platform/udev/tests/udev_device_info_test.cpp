@@ -85,10 +85,12 @@ TEST(UdevDeviceList, StickBehindHub)
 
 TEST(UdevDeviceList, UnusableSerials)
 {
-    // A comma, a byte above 0x7F, a control character.
+    // A comma, a byte above 0x7F, a control character, a backslash (which would
+    // end the instance name early: "AAAA\1234" would give the key of "1234").
     EXPECT_EQ(listUsbDevices(), (std::vector<Listed>{{"USBSTOR", "USB&VID_0781&PID_5567&PORT_1-1"},
                                                      {"USBSTOR", "USB&VID_0781&PID_5567&PORT_1-2"},
-                                                     {"USBSTOR", "USB&VID_0781&PID_5567&PORT_1-3"}}));
+                                                     {"USBSTOR", "USB&VID_0781&PID_5567&PORT_1-3"},
+                                                     {"USBSTOR", "USB&VID_0781&PID_5567&PORT_1-4"}}));
 }
 
 TEST(UdevDeviceList, NonStorageDevices)
