@@ -13,17 +13,32 @@ DataPlaces ProgramFolderPlaces(const Text& runDir)
     return {passwordFile, passwordFile, OutputFolders{runDir, false}};
 }
 
-DataPlaces UserPlaces(const Settings& settings)
+namespace {
+
+DataPlaces UserPlaces(const Settings& settings, const Text& deliveredPasswordFile, const Text& runDir)
 {
-    return {PasswordFilePath(settings.userDataDir), PasswordFilePath(settings.deliveredDataDir),
-            OutputFolders{joinPath(settings.userDocumentsDir, "砚川加密"_t), true}};
+    // Without a data folder of the user's, the delivered file is read and never
+    // written; without a documents folder, the outputs are proposed beside the
+    // program, where the save dialog lets the user go elsewhere.
+    return {settings.userDataDir.empty() ? deliveredPasswordFile : PasswordFilePath(settings.userDataDir),
+            deliveredPasswordFile,
+            settings.userDocumentsDir.empty() ? OutputFolders{runDir, false}
+                                              : OutputFolders{joinPath(settings.userDocumentsDir, "砚川加密"_t), true}};
 }
+
+} // namespace
 
 DataPlaces ChooseDataPlaces(DataServices& data, const Text& runDir, const Settings& settings)
 {
-    if (data.FolderWritable(runDir) && data.FileExists(PasswordFilePath(runDir)))
+    const Text besideTheProgram = PasswordFilePath(runDir);
+    if (!data.FileExists(besideTheProgram))
+        return UserPlaces(settings, PasswordFilePath(settings.deliveredDataDir), runDir);
+    if (data.FolderWritable(runDir))
         return ProgramFolderPlaces(runDir);
-    return UserPlaces(settings);
+    // A copy the user may not write beside (unpacked by an administrator, on a
+    // read-only stick): its own file is the delivered one, as an installed
+    // program's is, or the password it holds would count for nothing.
+    return UserPlaces(settings, besideTheProgram, runDir);
 }
 
 } // namespace yc

@@ -16,13 +16,13 @@ struct DataPlaces {
 // The program's own folder holds everything, as delivered: the build tree, a
 // portable copy.
 DataPlaces ProgramFolderPlaces(const Text& runDir);
-// An installed program: the password file in the user's data folder, the output
-// folders in a folder named after the program in the user's documents, both made
-// on first use; the delivered password file is read until the first save.
-DataPlaces UserPlaces(const Settings& settings);
-// The program folder when it is writable and holds its password file; the user's
-// places otherwise. A system folder that root could write holds no password file,
-// so an installed program never writes beside itself.
+// The program folder when it is writable and holds its password file. Otherwise
+// the user's places, as an installed program has them: the password file in the
+// user's data folder, the output folders in a folder named after the program in
+// the user's documents, both made on first use; the delivered password file, read
+// until the first save, is the program folder's own where it has one. A system
+// folder that root could write holds no password file, so an installed program
+// never writes beside itself.
 DataPlaces ChooseDataPlaces(DataServices& data, const Text& runDir, const Settings& settings);
 
 } // namespace yc

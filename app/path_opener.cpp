@@ -5,7 +5,7 @@
 namespace yc {
 
 PathOpener::PathOpener(GuiRuntime& gui, DataServices& data, FilePage& filePage, FolderPage& folderPage,
-                       Text openAtStart)
+                       std::optional<Text> openAtStart)
     : gui_(gui), data_(data), filePage_(filePage), folderPage_(folderPage), openAtStart_(std::move(openAtStart))
 {
 }
@@ -17,8 +17,8 @@ void PathOpener::Install(HandlerTable& handlers)
 
 void PathOpener::OpenAtStart()
 {
-    if (!openAtStart_.empty())
-        Open(openAtStart_);
+    if (openAtStart_)
+        Open(*openAtStart_);
 }
 
 void PathOpener::Open(const Text& path)

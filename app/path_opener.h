@@ -4,6 +4,8 @@
 #include "platform/data_services.h"
 #include "platform/gui_runtime.h"
 
+#include <optional>
+
 namespace yc {
 
 // A path handed to the program from outside, by `yanchuan PATH` or by a drop onto
@@ -12,7 +14,10 @@ namespace yc {
 // whose own message tells when no such file exists.
 class PathOpener {
 public:
-    PathOpener(GuiRuntime& gui, DataServices& data, FilePage& filePage, FolderPage& folderPage, Text openAtStart);
+    // `openAtStart`: nothing when none was given; empty when no Text names the
+    // path given, which the file page then names missing.
+    PathOpener(GuiRuntime& gui, DataServices& data, FilePage& filePage, FolderPage& folderPage,
+               std::optional<Text> openAtStart);
     PathOpener(const PathOpener&) = delete;
     PathOpener& operator=(const PathOpener&) = delete;
 
@@ -29,7 +34,7 @@ private:
     DataServices& data_;
     FilePage& filePage_;
     FolderPage& folderPage_;
-    Text openAtStart_;
+    std::optional<Text> openAtStart_;
 };
 
 } // namespace yc

@@ -2,6 +2,7 @@
 #include "platform/text.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace yc {
 
@@ -19,11 +20,12 @@ struct Settings {
     std::uint32_t scryptP = 1;
 
     // The one command-line argument read, `yanchuan PATH`: a file or folder opened
-    // at start as though chosen in its page's dialog, as an absolute path; empty
-    // when none was given. No other argument and no environment variable is read.
-    Text openPath;
+    // at start as though chosen in its page's dialog, as an absolute path; nothing
+    // when none was given, empty when no Text names it. No other argument and no
+    // environment variable is read.
+    std::optional<Text> openPath;
     // Where an installed program keeps what the program folder holds otherwise
-    // (see data_places.h). Resolved by the desktop at start.
+    // (see data_places.h). Resolved by the desktop at start; empty when unknown.
     Text userDataDir;       // the user's data folder, for the password file
     Text userDocumentsDir;  // the user's documents folder, for the output folders
     Text deliveredDataDir;  // the delivered password file of an installed program

@@ -46,13 +46,37 @@ TEST(DataPlaces, AWritableProgramFolderWithItsPasswordFileKeepsEverything)
     EXPECT_FALSE(places.outputFolders.madeOnFirstUse);
 }
 
-TEST(DataPlaces, AProgramFolderThatCannotBeWrittenGivesTheUsersOwnFolders)
+// A copy unpacked where the user may not write: its own password file is the
+// delivered one, or an empty password would open every cloaked folder.
+TEST(DataPlaces, AProgramFolderThatCannotBeWrittenGivesTheUsersOwnFoldersAndDeliversItsFile)
 {
     ScratchFolder scratch;
     scratch.makeFolder("program");
     scratch.put("program/ovlas.DAT", "[密码]\n");
     NoWritableFolders data;
-    expectUserPlaces(ChooseDataPlaces(data, scratch.text("program"), userSettings(scratch)), scratch);
+    const DataPlaces places = ChooseDataPlaces(data, scratch.text("program"), userSettings(scratch));
+    EXPECT_EQ(places.passwordFile, scratch.text("home/.local/share/yanchuan/ovlas.DAT"));
+    EXPECT_EQ(places.deliveredPasswordFile, scratch.text("program/ovlas.DAT"));
+    EXPECT_EQ(places.outputFolders.root, scratch.text("home/文档/砚川加密"));
+    EXPECT_TRUE(places.outputFolders.madeOnFirstUse);
+}
+
+// Without a usable folder of the user's, nothing is written where none was
+// meant: the delivered file is read and never written, and the outputs are
+// proposed beside the program.
+TEST(DataPlaces, UnknownUserFoldersFallBackToWhatWasDelivered)
+{
+    ScratchFolder scratch;
+    scratch.makeFolder("usr/bin");
+    Settings settings = userSettings(scratch);
+    settings.userDataDir = Text{};
+    settings.userDocumentsDir = Text{};
+    PosixDataServices data;
+    const DataPlaces places = ChooseDataPlaces(data, scratch.text("usr/bin"), settings);
+    EXPECT_EQ(places.passwordFile, scratch.text("usr/share/yanchuan/ovlas.DAT"));
+    EXPECT_EQ(places.deliveredPasswordFile, scratch.text("usr/share/yanchuan/ovlas.DAT"));
+    EXPECT_EQ(places.outputFolders.root, scratch.text("usr/bin"));
+    EXPECT_FALSE(places.outputFolders.madeOnFirstUse);
 }
 
 // /usr/bin as root: writable, but no password file was delivered there.

@@ -45,8 +45,8 @@ protected:
         scratch.put("data/信.txt", "content");
     }
 
-    // The program as started with `openPath` as its argument (empty: none).
-    void Start(const Text& openPath = {})
+    // The program as started with `openPath` as its argument (nothing: none).
+    void Start(std::optional<Text> openPath = std::nullopt)
     {
         settings.openPath = openPath;
         wiring = std::make_unique<Wiring>(
@@ -106,6 +106,15 @@ TEST_F(PathOpenerTest, AMissingPathShowsTheFilePagesMessageForAMissingFile)
 {
     Start(scratch.text("data/不在.txt"));
     expectFileChosen(scratch.text("data/不在.txt"));
+    EXPECT_EQ(gui.Caption(StatusLine), "加密：指定文件不存在，未选择任何文件！"_t);
+}
+
+// A path no Text names cannot be chosen: no other file is taken for it, and the
+// page says so, as for a path that names nothing.
+TEST_F(PathOpenerTest, AnArgumentNoTextNamesIsNamedMissing)
+{
+    Start(Text{});
+    expectFileChosen(Text{});
     EXPECT_EQ(gui.Caption(StatusLine), "加密：指定文件不存在，未选择任何文件！"_t);
 }
 
