@@ -20,7 +20,7 @@ DataPlaces UserPlaces(const Settings& settings, const Text& deliveredPasswordFil
     // Without a data folder of the user's, the delivered file is read and never
     // written; without a documents folder, the outputs are proposed beside the
     // program, where the save dialog lets the user go elsewhere.
-    return {settings.userDataDir.empty() ? deliveredPasswordFile : PasswordFilePath(settings.userDataDir),
+    return {settings.userDataDir.empty() ? Text{} : PasswordFilePath(settings.userDataDir),
             deliveredPasswordFile,
             settings.userDocumentsDir.empty() ? OutputFolders{runDir, false}
                                               : OutputFolders{joinPath(settings.userDocumentsDir, "砚川加密"_t), true}};

@@ -8,7 +8,7 @@ namespace yc {
 
 // Where the program keeps the folder password file and proposes its outputs.
 struct DataPlaces {
-    Text passwordFile;           // read and written
+    Text passwordFile;           // read and written; empty when the user has no place for it
     Text deliveredPasswordFile;  // read until passwordFile exists
     OutputFolders outputFolders;
 };

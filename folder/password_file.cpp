@@ -33,10 +33,13 @@ PasswordFile::PasswordFile(DataServices& data, CryptoServices& crypto, Text path
 
 bool PasswordFile::CheckFolderPassword(const Text& typed)
 {
-    const Text& file = data_.FileExists(path_) ? path_ : deliveredPath_;
     // A missing file reads as the empty entry; one that is there but cannot be
-    // read must not, or the empty password would open every cloaked folder.
-    std::optional<Text> entry = data_.ReadSetting(file, section(), key(), Text{});
+    // read must not, or the empty password would open every cloaked folder. The
+    // user's own file is read first: one in a folder this user may not search
+    // would pass for missing, and the delivered entry would be taken instead.
+    std::optional<Text> entry = data_.ReadSetting(path_, section(), key(), Text{});
+    if (entry && !data_.FileExists(path_))
+        entry = data_.ReadSetting(deliveredPath_, section(), key(), Text{});
     if (!entry)
         return false;
     if (crypto_.IsHashedFolderEntry(*entry))
@@ -51,6 +54,8 @@ bool PasswordFile::LiesWithin(const Text& folder)
 
 bool PasswordFile::SaveFolderPassword(const Text& password)
 {
+    if (path_.empty())
+        return false;
     Text entry = crypto_.HashFolderPassword(password);
     // No entry (the random source failed) must not be stored: it would read as the
     // empty password.

@@ -11,7 +11,8 @@ Text PasswordFilePath(const Text& folder);
 // The folder password entry in the password file: section "密码", key "状态".
 // The file is read afresh on every call; nothing is cached. Until `path` exists
 // the entry is read from `deliveredPath`, the file the program came with (the
-// same path when the program keeps its password file beside itself).
+// same path when the program keeps its password file beside itself). An empty
+// `path` is no place of the user's: the delivered entry is read, and nothing saved.
 class PasswordFile {
 public:
     PasswordFile(DataServices& data, CryptoServices& crypto, Text path, Text deliveredPath);

@@ -73,7 +73,7 @@ TEST(DataPlaces, UnknownUserFoldersFallBackToWhatWasDelivered)
     settings.userDocumentsDir = Text{};
     PosixDataServices data;
     const DataPlaces places = ChooseDataPlaces(data, scratch.text("usr/bin"), settings);
-    EXPECT_EQ(places.passwordFile, scratch.text("usr/share/yanchuan/ovlas.DAT"));
+    EXPECT_EQ(places.passwordFile, Text{});
     EXPECT_EQ(places.deliveredPasswordFile, scratch.text("usr/share/yanchuan/ovlas.DAT"));
     EXPECT_EQ(places.outputFolders.root, scratch.text("usr/bin"));
     EXPECT_FALSE(places.outputFolders.madeOnFirstUse);

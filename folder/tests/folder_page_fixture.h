@@ -32,7 +32,7 @@ public:
         return file == unreadable ? std::nullopt : PosixDataServices::ReadSetting(file, section, key, fallback);
     }
     int attributeReads = 0;
-    Text unreadable;
+    std::optional<Text> unreadable;
 };
 
 // The fake shell, also noting what the state box showed as each folder was opened:

@@ -89,7 +89,7 @@ TEST_F(PasswordFileTest, AFileThatCannotBeReadAcceptsNoPassword)
     data.unreadable = filePath();
     EXPECT_FALSE(passwords.CheckFolderPassword(""_t));
     EXPECT_FALSE(passwords.CheckFolderPassword(Text::fromUtf8(Right)));
-    data.unreadable = Text{};
+    data.unreadable = std::nullopt;
     EXPECT_TRUE(passwords.CheckFolderPassword(Text::fromUtf8(Right)));
 }
 
@@ -134,6 +134,37 @@ TEST_F(PasswordFileTest, TheDeliveredFileIsReadUntilTheFirstSaveWritesTheUsersOw
     EXPECT_TRUE(installed.CheckFolderPassword(Text::fromUtf8(Right)));
     EXPECT_FALSE(installed.CheckFolderPassword("K7305928"_t));
     EXPECT_EQ(scratch.get("share/ovlas.DAT"), delivered);
+}
+
+// The user's own file in a folder this user may not search (left by a run as
+// root, say) is there, just unreadable: the delivered entry must not stand in.
+TEST_F(PasswordFileTest, AUsersFileInAFolderThatCannotBeSearchedAcceptsNoPassword)
+{
+    scratch.makeFolder("share");
+    std::filesystem::copy_file(YC_DELIVERED_PASSWORD_FILE, scratch.root() / "share/ovlas.DAT");
+    PasswordFile installed{data, crypto, PasswordFilePath(scratch.text("home/yanchuan")),
+                           PasswordFilePath(scratch.text("share"))};
+    ASSERT_TRUE(installed.SaveFolderPassword(Text::fromUtf8(Right)));
+    ASSERT_EQ(::chmod(scratch.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((scratch.root() / "home").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((scratch.root() / "home/yanchuan").c_str(), 0700), 0);
+    EXPECT_TRUE(testing_support::HoldsForAnotherUser([&] {
+        return !installed.CheckFolderPassword("K7305928"_t) && !installed.CheckFolderPassword(""_t);
+    }));
+}
+
+// No data folder of the user's is known: the delivered entry is read, and a save
+// fails instead of writing over the delivered file.
+TEST_F(PasswordFileTest, WithoutAPlaceOfTheUsersNothingIsSaved)
+{
+    scratch.makeFolder("share");
+    std::filesystem::copy_file(YC_DELIVERED_PASSWORD_FILE, scratch.root() / "share/ovlas.DAT");
+    const auto before = scratch.snapshot();
+    PasswordFile delivered{data, crypto, Text{}, PasswordFilePath(scratch.text("share"))};
+    EXPECT_TRUE(delivered.CheckFolderPassword("K7305928"_t));
+    EXPECT_FALSE(delivered.SaveFolderPassword(Text::fromUtf8(Right)));
+    EXPECT_EQ(scratch.snapshot(), before);
+    EXPECT_TRUE(delivered.CheckFolderPassword("K7305928"_t));
 }
 
 TEST_F(PasswordFileTest, LiesWithinTheFoldersOfTheUsersFileAndTheDeliveredOne)

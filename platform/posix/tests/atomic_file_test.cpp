@@ -50,6 +50,10 @@ int KillWriterMidway(const std::string& target, TemporaryFile kind, const std::s
     if (::pipe(ready) != 0)
         return 0;
     const pid_t child = ::fork();
+    if (child < 0) {  // never kill(-1, …): that signals every process
+        ADD_FAILURE() << "fork failed";
+        return 0;
+    }
     if (child == 0) {
         if (inChild)
             inChild();
@@ -129,6 +133,7 @@ TEST(AtomicFile, RemovingOnEndingSignalsKeepsAnIgnoredSignalIgnored)
         ::sigaction(SIGHUP, nullptr, &now);
         ::_exit(now.sa_handler == SIG_IGN ? 0 : 1);
     }
+    ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
