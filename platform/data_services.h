@@ -28,9 +28,10 @@ public:
     virtual bool WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) = 0;
     // Never replaces an existing target; true when the path moved.
     virtual bool RenamePath(const Text& from, const Text& to) = 0;
-    // Whether `path` is `folder` or lies below it, as renaming `folder` would take
-    // it along: links and ".." are followed, except in `folder`'s own name, which
-    // a rename moves as it stands.
+    // Whether renaming `folder` would take `path` along or break it: whether `path`,
+    // resolved step by step as the system does (links followed), passes through
+    // `folder`'s entry (`folder`'s own name taken as it stands, since a rename
+    // moves a link alone). True when it cannot be told.
     virtual bool PathWithin(const Text& path, const Text& folder) = 0;
     virtual std::uint32_t GetAttributes(const Text& path) = 0;
     // True for an existing regular file.

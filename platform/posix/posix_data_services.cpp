@@ -43,6 +43,75 @@ std::optional<Bytes> readFileOrEmptyWhenMissing(const std::string& osPath)
     return content;
 }
 
+// Whether `entry` is `folder` or below it, both without "." or "..".
+bool isAtOrBelow(const std::filesystem::path& entry, const std::filesystem::path& folder)
+{
+    return std::mismatch(folder.begin(), folder.end(), entry.begin(), entry.end()).first == folder.end();
+}
+
+// The entry a rename of `folder` moves: its parent as the kernel resolves it, its
+// own name as it stands (a link moves alone). Nothing when the parent cannot be resolved.
+std::optional<std::filesystem::path> movedByRenaming(std::filesystem::path folder)
+{
+    namespace fs = std::filesystem;
+    while (folder.has_relative_path() && folder.filename().empty())
+        folder = folder.parent_path();  // "a/b/" moves b
+    std::error_code error;
+    if (folder.filename() == "." || folder.filename() == "..") {
+        fs::path resolved = fs::canonical(folder, error);
+        return error ? std::nullopt : std::optional(resolved);
+    }
+    const fs::path parent = fs::canonical(folder.has_parent_path() ? folder.parent_path() : fs::path("."), error);
+    if (error)
+        return std::nullopt;
+    return parent / folder.filename();
+}
+
+// Resolves a path step by step as the kernel does, noting whether any step, a
+// link's own name or any step of where it leads, is at or below `moved`: a
+// rename of that entry would take the path along or break it.
+struct PathWalk {
+    const std::filesystem::path& moved;
+    bool passed = false;
+    bool unsure = false;  // a link that cannot be read, or too many links
+    int linksLeft = 40;
+
+    // Where `path`, read from the resolved folder `at`, leads.
+    std::filesystem::path Resolve(std::filesystem::path at, const std::filesystem::path& path)
+    {
+        namespace fs = std::filesystem;
+        if (path.is_absolute())
+            at = "/";
+        for (const fs::path& part : path.relative_path()) {
+            if (passed || unsure)
+                break;
+            if (part.empty() || part == ".")
+                continue;
+            if (part == "..") {
+                at = at.parent_path();
+                continue;
+            }
+            const fs::path entry = at / part;
+            if (isAtOrBelow(entry, moved)) {
+                passed = true;
+                break;
+            }
+            std::error_code error;
+            if (!fs::is_symlink(fs::symlink_status(entry, error))) {
+                at = entry;  // a folder, a file, or nothing yet: as named
+                continue;
+            }
+            const fs::path target = fs::read_symlink(entry, error);
+            if (error || --linksLeft < 0) {
+                unsure = true;
+                break;
+            }
+            at = Resolve(at, target);
+        }
+        return at;
+    }
+};
+
 } // namespace
 
 std::optional<Text> PosixDataServices::ReadSetting(const Text& file, const Text& section, const Text& key,
@@ -75,22 +144,16 @@ bool PosixDataServices::RenamePath(const Text& from, const Text& to)
 
 bool PosixDataServices::PathWithin(const Text& path, const Text& folder)
 {
-    namespace fs = std::filesystem;
-    fs::path moved = osPath(folder);
-    while (moved.has_relative_path() && moved.filename().empty())
-        moved = moved.parent_path();  // "a/b/" moves b
+    const std::optional<std::filesystem::path> moved = movedByRenaming(osPath(folder));
+    if (!moved)
+        return true;
     std::error_code error;
-    const fs::path parent = fs::weakly_canonical(moved.has_parent_path() ? moved.parent_path() : fs::path("."), error);
+    const std::filesystem::path start = std::filesystem::current_path(error);
     if (error)
-        return false;
-    fs::path inner = fs::weakly_canonical(osPath(path), error);
-    if (error)
-        return false;
-    const fs::path outer = (parent / moved.filename()).lexically_normal();
-    inner = inner.lexically_normal();
-    const auto [outerEnd, innerAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
-    (void)innerAt;
-    return outerEnd == outer.end();
+        return true;
+    PathWalk walk{*moved};
+    walk.Resolve(start, osPath(path));
+    return walk.passed || walk.unsure;
 }
 
 std::uint32_t PosixDataServices::GetAttributes(const Text& path)

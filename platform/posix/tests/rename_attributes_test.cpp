@@ -118,9 +118,10 @@ TEST(GetAttributesAndExistence, FollowTheOwnersWriteBitAndTheKindOfPath)
     }
 }
 
-// What renaming the folder would take along: its own name as it stands (a link
-// moves alone), every other part of either path as it leads.
-TEST(PathWithin, WhatARenameOfTheFolderWouldTakeAlong)
+// What renaming the folder would take along or break: its own name as it stands
+// (a link moves alone), every step of the path as the system resolves it, the
+// links on the way included.
+TEST(PathWithin, WhatARenameOfTheFolderWouldTakeAlongOrBreak)
 {
     ScratchFolder folder;
     folder.makeFolder("program/sub");
@@ -128,6 +129,14 @@ TEST(PathWithin, WhatARenameOfTheFolderWouldTakeAlong)
     folder.makeFolder("programs");
     std::filesystem::create_directory_symlink(folder.root() / "program", folder.root() / "link");
     std::filesystem::create_directory_symlink(folder.root(), folder.root() / "up");
+    // A home whose data folder is a link into the user's dotfiles.
+    folder.makeFolder("dots/share/yanchuan");
+    folder.makeFolder("home/.local");
+    std::filesystem::create_directory_symlink("../../dots/share", folder.root() / "home/.local/share");
+    folder.makeFolder("elsewhere");
+    folder.put("elsewhere/real.DAT", "x");
+    std::filesystem::create_symlink(folder.root() / "elsewhere/real.DAT", folder.root() / "program/sub/linked.DAT");
+    std::filesystem::create_symlink("loop", folder.root() / "loop");
     struct Case {
         const char* path;
         const char* folder;
@@ -146,6 +155,15 @@ TEST(PathWithin, WhatARenameOfTheFolderWouldTakeAlong)
         {"program/ovlas.DAT", "program/sub", false},
         {"program/ovlas.DAT", "link", false},
         {"programs", "program", false},
+        {"link/ovlas.DAT", "link", true},
+        {"home/.local/share/yanchuan/ovlas.DAT", "home/.local", true},
+        {"home/.local/share/yanchuan/ovlas.DAT", "home", true},
+        {"home/.local/share/yanchuan/ovlas.DAT", "dots", true},
+        {"home/.local/share/yanchuan/ovlas.DAT", "programs", false},
+        {"program/sub/linked.DAT", "program/sub", true},
+        {"program/sub/linked.DAT", "elsewhere", true},
+        {"program/sub/linked.DAT", "programs", false},
+        {"loop/ovlas.DAT", "programs", true},  // cannot be told
     };
     PosixDataServices data;
     for (const Case& c : cases)
