@@ -72,6 +72,10 @@ TEST(DesktopStart, TheArgumentIsThePathTheSystemWouldOpen)
         {"data/相册/.", root + "/data/相册"},
         {"./data/./f.txt", root + "/data/f.txt"},
         {"data/不在/x.txt", root + "/data/不在/x.txt"},
+        // Nothing the system would open: never another file found by the text.
+        {"data/不在/../f.txt", root + "/data/不在/../f.txt"},
+        {"data/f.txt/", root + "/data/f.txt/"},
+        {"data/f.txt/.", root + "/data/f.txt/."},
     };
     for (const Case& c : cases) {
         const DesktopStart start = StartedWith(c.argument, scratch.root());
@@ -88,9 +92,13 @@ TEST(DesktopStart, AnArgumentNoTextNamesIsGivenButEmpty)
     scratch.makeFolder("a");
     scratch.put("a/b.txt", "another file");
     scratch.put("a\\b.txt", "the named file");
-    const DesktopStart start = StartedWith("a\\b.txt", scratch.root());
-    ASSERT_TRUE(start.openPath.has_value());
-    EXPECT_TRUE(start.openPath->empty());
+    scratch.makeFolder("bad\xEF\xBF\xBD");  // U+FFFD, what a lossy reading of 0xFF would give
+    scratch.put("bad\xEF\xBF\xBD/g.txt", "another file");
+    for (const char* argument : {"a\\b.txt", "bad\xFF/g.txt"}) {
+        const DesktopStart start = StartedWith(argument, scratch.root());
+        ASSERT_TRUE(start.openPath.has_value()) << argument;
+        EXPECT_TRUE(start.openPath->empty()) << argument;
+    }
     EXPECT_FALSE(StartedWith("", scratch.root()).openPath.has_value());
 }
 
