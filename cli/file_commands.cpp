@@ -64,10 +64,9 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     if (!target)
         return Outcome::EncryptedNotWritten;
     WholeFileRead read = WholeFileRead::Read;
-    const ContentReader readWhole = [&]() -> std::optional<Bytes> {
+    const BoundedContentReader readWhole = [&](std::uint64_t atMost) -> std::optional<Bytes> {
         Bytes content;
-        // Held whole only within the budget, whatever the file turns out to hold.
-        if ((read = readWholeFileInto(in, content, options.memoryBudget)) != WholeFileRead::Read)
+        if ((read = readWholeFileInto(in, content, atMost)) != WholeFileRead::Read)
             return std::nullopt;
         return content;
     };

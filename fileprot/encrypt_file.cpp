@@ -15,7 +15,8 @@ namespace {
 FileWritten encryptFile(FilePageContext& page, const Text& source, const Text& output, const Text& password)
 {
     return ProtectSource(page.crypto, page.data.OpenPieceSource(source),
-                         [&] { return page.data.ReadWholeFile(source); }, output, password, page.data.MemoryBudget(),
+                         [&](std::uint64_t atMost) { return page.data.ReadWholeFile(source, atMost); }, output, password,
+                         page.data.MemoryBudget(),
                          [&page](double fraction) { page.gui.ReportProgress(fraction); });
 }
 

@@ -63,14 +63,14 @@ std::uint64_t HeldWholeUpTo(std::uint64_t budget)
     return std::min(budget, Largest);
 }
 
-FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const ContentReader& readWhole,
+FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const BoundedContentReader& readWhole,
                           const Text& path, const Text& password, std::uint64_t budget, const Progress& progress)
 {
     if (pieces && pieces->Size() > HeldWholeUpTo(budget))
         return WriteProtectedFileInPieces(crypto, *pieces, path, password, PieceSizeFor(budget), progress);
     pieces.reset();
     const FileWritten written = WriteProtectedFileReading(crypto, path, password, [&]() -> std::optional<Bytes> {
-        std::optional<Bytes> content = readWhole();
+        std::optional<Bytes> content = readWhole(HeldWholeUpTo(budget));
         if (content)
             progress(0.25);
         return content;

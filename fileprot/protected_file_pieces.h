@@ -26,10 +26,14 @@ std::uint64_t HeldWholeUpTo(std::uint64_t budget);
 FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,
                                 const Text& password, std::size_t pieceSize, const Progress& progress);
 
+// Gives the whole content; nothing when it cannot be read or holds more than
+// `atMost` bytes (a file that grows while it is read, or reports less than it holds).
+using BoundedContentReader = std::function<std::optional<Bytes>(std::uint64_t atMost)>;
+
 // Protects a source whole when it is within HeldWholeUpTo(budget), read by `readWhole` while the
-// key is derived, or else in pieces from `pieces` (which may be null when the
-// source cannot be opened that way). Progress ends at 1 on success.
-FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const ContentReader& readWhole,
+// key is derived and held to that size, or else in pieces from `pieces` (which
+// may be null when the source cannot be opened that way). Progress ends at 1 on success.
+FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const BoundedContentReader& readWhole,
                           const Text& path, const Text& password, std::uint64_t budget, const Progress& progress);
 
 struct PiecesResult {

@@ -43,8 +43,8 @@ public:
     // Makes the folder and any missing parents; true when it exists afterwards.
     virtual bool MakeFolders(const Text& path) = 0;
     // The whole file, or nothing when it cannot be read or holds more than
-    // MemoryBudget allows (an empty file gives empty Bytes).
-    virtual std::optional<Bytes> ReadWholeFile(const Text& path) = 0;
+    // `atMost` bytes, however small its reported size (an empty file gives empty Bytes).
+    virtual std::optional<Bytes> ReadWholeFile(const Text& path, std::uint64_t atMost) = 0;
     virtual bool WriteWholeFile(const Text& path, const Bytes& data) = 0;
     // Files too large to hold: null when the path is not a regular file that can
     // be opened, or when the target's folder cannot take a new file.

@@ -131,7 +131,7 @@ TEST_F(FilePageEncrypt, ASourceGoneDuringTheSaveDialogIsMissing)
 // A source that exists but gives no content when read.
 class UnreadableFiles : public PosixDataServices {
 public:
-    std::optional<Bytes> ReadWholeFile(const Text&) override { return std::nullopt; }
+    std::optional<Bytes> ReadWholeFile(const Text&, std::uint64_t) override { return std::nullopt; }
 };
 
 using FilePageEncryptUnreadable = FilePageFixtureOf<UnreadableFiles>;

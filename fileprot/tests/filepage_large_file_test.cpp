@@ -1,4 +1,5 @@
 #include "filepage_fixture.h"
+#include "fileprot/protected_file_pieces.h"
 
 #include <random>
 
@@ -14,10 +15,11 @@ using testing_support::FilePageFixtureOf;
 class TinyBudgetFiles : public PosixDataServices {
 public:
     TinyBudgetFiles() : PosixDataServices(std::uint64_t{4096}) {}
-    std::optional<Bytes> ReadWholeFile(const Text& path) override
+    std::optional<Bytes> ReadWholeFile(const Text& path, std::uint64_t atMost) override
     {
         ++wholeReads;
-        return PosixDataServices::ReadWholeFile(path);
+        wholeReadBound = atMost;
+        return PosixDataServices::ReadWholeFile(path, atMost);
     }
     std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) override
     {
@@ -25,6 +27,7 @@ public:
         return PosixDataServices::CreatePieceSink(path);
     }
     int wholeReads = 0, pieceSinks = 0;
+    std::uint64_t wholeReadBound = 0;
 };
 
 using FilePageLargeFile = FilePageFixtureOf<TinyBudgetFiles>;
@@ -64,6 +67,17 @@ TEST_F(FilePageLargeFile, RoundTripsWithTheSameTextsAndReportsProgress)
     EXPECT_EQ(decrypting.back(), 1.0);
     EXPECT_EQ(statusWhileBusy.front(), "加密：正在加密，请稍等..."_t);
     EXPECT_EQ(statusWhileBusy.back(), "解密：正在解密，请稍等..."_t);
+}
+
+// A file within the budget is read whole, and held to the size that chose that
+// path, whatever it turns out to hold.
+TEST_F(FilePageLargeFile, ASmallFileIsReadWholeWithinTheBudgetThatChoseThePath)
+{
+    put("small.txt", "small");
+    encryptFile("small.txt", "small.ycf", "密码"_t);
+    EXPECT_EQ(status(), "加密：创建加密文件成功！"_t);
+    EXPECT_EQ(data.wholeReads, 1);
+    EXPECT_EQ(data.wholeReadBound, HeldWholeUpTo(4096));
 }
 
 TEST_F(FilePageLargeFile, ATamperedFileIsNamedAndNoDialogShown)

@@ -188,9 +188,9 @@ bool PosixDataServices::MakeFolders(const Text& path)
     return FolderExists(path);
 }
 
-std::optional<Bytes> PosixDataServices::ReadWholeFile(const Text& path)
+std::optional<Bytes> PosixDataServices::ReadWholeFile(const Text& path, std::uint64_t atMost)
 {
-    return readWholeFile(osPath(path), MemoryBudget());
+    return readWholeFile(osPath(path), atMost);
 }
 
 bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data)

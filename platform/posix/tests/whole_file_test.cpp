@@ -30,14 +30,14 @@ TEST(ReadWholeFile, TellsAnEmptyFileFromOneThatCannotBeRead)
     ASSERT_EQ(::mkfifo((folder.root() / "fifo").c_str(), 0600), 0);
     PosixDataServices data;
 
-    std::optional<Bytes> empty = data.ReadWholeFile(folder.text("empty"));
+    std::optional<Bytes> empty = data.ReadWholeFile(folder.text("empty"), AnySize);
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->empty());
-    EXPECT_EQ(data.ReadWholeFile(folder.text("binary")), bytesOf(std::string("a\0b\xff", 4)));
-    EXPECT_EQ(data.ReadWholeFile(folder.text("missing")), std::nullopt);
-    EXPECT_EQ(data.ReadWholeFile(folder.text("folder")), std::nullopt);
+    EXPECT_EQ(data.ReadWholeFile(folder.text("binary"), AnySize), bytesOf(std::string("a\0b\xff", 4)));
+    EXPECT_EQ(data.ReadWholeFile(folder.text("missing"), AnySize), std::nullopt);
+    EXPECT_EQ(data.ReadWholeFile(folder.text("folder"), AnySize), std::nullopt);
     // No file behind it: opening it must not wait for a writer.
-    EXPECT_EQ(data.ReadWholeFile(folder.text("fifo")), std::nullopt);
+    EXPECT_EQ(data.ReadWholeFile(folder.text("fifo"), AnySize), std::nullopt);
 }
 
 // proc, sysfs and some FUSE files report a size of 0 yet hold data.
@@ -52,7 +52,7 @@ TEST(ReadWholeFile, ReadsToTheEndWhateverSizeIsReported)
         if (content.empty() && std::string(path) == "/proc/kallsyms")
             continue;
         ASSERT_FALSE(content.empty()) << path;
-        EXPECT_EQ(data.ReadWholeFile(Text::fromUtf8(path)), bytesOf(content)) << path;
+        EXPECT_EQ(data.ReadWholeFile(Text::fromUtf8(path), AnySize), bytesOf(content)) << path;
     }
 }
 
@@ -108,7 +108,7 @@ TEST(ReadWholeFile, AFileLargerThanMemoryCannotBeRead)
     folder.put("huge", "");
     ASSERT_EQ(::truncate((folder.root() / "huge").c_str(), 1LL << 40), 0);  // sparse
     PosixDataServices data;
-    EXPECT_EQ(data.ReadWholeFile(folder.text("huge")), std::nullopt);
+    EXPECT_EQ(data.ReadWholeFile(folder.text("huge"), AnySize), std::nullopt);
 }
 
 TEST(WriteWholeFile, CreatesOrReplacesWithExactlyTheBytes)
