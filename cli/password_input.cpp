@@ -1,6 +1,7 @@
 #include "cli/password_input.h"
 
 #include "cli/exact_text.h"
+#include "platform/ending_signals.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -81,9 +82,9 @@ public:
         struct sigaction restoring {};
         restoring.sa_handler = RestoreEchoAndEnd;
         ::sigemptyset(&restoring.sa_mask);
-        for (std::size_t i = 0; i < Ending.size(); ++i)
-            if (::sigaction(Ending[i], nullptr, &before_[i]) == 0 && before_[i].sa_handler != SIG_IGN)
-                ::sigaction(Ending[i], &restoring, nullptr);
+        for (std::size_t i = 0; i < EndingSignals.size(); ++i)
+            if (::sigaction(EndingSignals[i], nullptr, &before_[i]) == 0 && before_[i].sa_handler != SIG_IGN)
+                ::sigaction(EndingSignals[i], &restoring, nullptr);
         termios quiet = echoingSettings;
         quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
         quiet.c_lflag |= ECHONL;
@@ -96,15 +97,14 @@ public:
             return;
         ::tcsetattr(quietTerminal, TCSAFLUSH, &echoingSettings);
         quietTerminal = -1;
-        for (std::size_t i = 0; i < Ending.size(); ++i)
-            ::sigaction(Ending[i], &before_[i], nullptr);
+        for (std::size_t i = 0; i < EndingSignals.size(); ++i)
+            ::sigaction(EndingSignals[i], &before_[i], nullptr);
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
 
 private:
-    static constexpr std::array<int, 4> Ending = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    std::array<struct sigaction, Ending.size()> before_{};
+    std::array<struct sigaction, EndingSignals.size()> before_{};
 };
 
 // Prompts on the terminal itself, so redirected output stays clean.

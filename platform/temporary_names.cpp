@@ -1,12 +1,14 @@
 #include "platform/temporary_names.h"
 
-#include <climits>
-#include <csignal>
-#include <cstring>
+#include "platform/ending_signals.h"
+
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <climits>
+#include <csignal>
+#include <cstring>
 
 namespace yc {
 namespace {
@@ -64,7 +66,7 @@ void RemoveTemporaryNamesOnEndingSignals()
     struct sigaction removing {};
     removing.sa_handler = removeNamesAndEnd;
     ::sigemptyset(&removing.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int signal : EndingSignals) {
         struct sigaction before {};
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_DFL)
             ::sigaction(signal, &removing, nullptr);

@@ -12,8 +12,8 @@ namespace yc {
 int RememberTemporaryName(const std::string& path);
 void ForgetTemporaryName(int slot);
 
-// From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the remembered names and
-// then end the process as they would have. A signal the process ignores stays
+// From now on the EndingSignals remove the remembered names and then end the
+// process as they would have. A signal the process ignores stays
 // ignored, and one with a handler of its own keeps it.
 void RemoveTemporaryNamesOnEndingSignals();
 
