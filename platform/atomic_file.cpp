@@ -117,18 +117,6 @@ void removeStaleTemporaries(const std::string& folder)
     ::closedir(dir);
 }
 
-// A named temporary file in `folder`, 0600 until Commit gives it its mode.
-int createNamedIn(const std::string& folder, std::string& tempPath)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "/" + freshTempName();
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 } // namespace
 
 AtomicFile::AtomicFile(std::string target, TemporaryFile kind) : target_(std::move(target))
@@ -141,13 +129,9 @@ AtomicFile::AtomicFile(std::string target, TemporaryFile kind) : target_(std::mo
     if (kind == TemporaryFile::UnnamedWhereSupported)
         fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0 && (kind == TemporaryFile::Named || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
-        fd_ = createNamedIn(folder_, temp_);
-    if (fd_ < 0) {
-        temp_.clear();
+        fd_ = CreateNamed();
+    if (fd_ < 0)
         return;
-    }
-    if (!temp_.empty())
-        tempSlot_ = RememberTemporaryName(temp_);
     // Held until the file is in place or gone: tells a live write from a crashed one.
     ::flock(fd_, LOCK_EX | LOCK_NB);
     writeBehind_.emplace(fd_);
@@ -204,21 +188,49 @@ bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> dat
 
 // Gives the unnamed file a fresh name of our kind beside the target, to be
 // renamed over it: linkat cannot replace an existing name.
+// A name is remembered before the file has it, so that no moment leaves a named
+// temporary file that a signal ending the process would not remove.
+void AtomicFile::NameTemporary(std::string path)
+{
+    temp_ = std::move(path);
+    tempSlot_ = RememberTemporaryName(temp_);
+}
+
+void AtomicFile::DropTemporaryName()
+{
+    temp_.clear();
+    ForgetTemporaryName(std::exchange(tempSlot_, -1));
+}
+
+int AtomicFile::CreateNamed()
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        NameTemporary(folder_ + "/" + freshTempName());
+        const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return fd;
+        const bool taken = errno == EEXIST;
+        DropTemporaryName();
+        if (!taken)
+            break;
+    }
+    return -1;
+}
+
 bool AtomicFile::LinkUnnamed()
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_ = folder_ + "/" + freshTempName();
+        NameTemporary(folder_ + "/" + freshTempName());
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
             // Without /proc, only a process allowed to open any file by its handle may link it.
-            (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH) == 0)) {
-            tempSlot_ = RememberTemporaryName(temp_);
+            (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH) == 0))
             return true;
-        }
-        if (errno != EEXIST)
+        const bool taken = errno == EEXIST;
+        DropTemporaryName();
+        if (!taken)
             break;
     }
-    temp_.clear();
     return false;
 }
 
@@ -235,8 +247,7 @@ bool AtomicFile::Commit()
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
     if (ok && ::rename(temp_.c_str(), target_.c_str()) == 0) {
-        temp_.clear();
-        ForgetTemporaryName(std::exchange(tempSlot_, -1));
+        DropTemporaryName();
         // The rename is durable only once the folder's entry reaches the disk; the
         // new content is in place either way, so a failure here changes nothing.
         int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -259,8 +270,7 @@ void AtomicFile::Discard()
     }
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
-        temp_.clear();
-        ForgetTemporaryName(std::exchange(tempSlot_, -1));
+        DropTemporaryName();
     }
 }
 

@@ -44,7 +44,11 @@ public:
     bool Commit();
 
 private:
+    // A named temporary file beside the target, 0600 until Commit gives it its mode.
+    int CreateNamed();
     bool LinkUnnamed();
+    void NameTemporary(std::string path);
+    void DropTemporaryName();
     void Discard();
 
     std::string target_;
