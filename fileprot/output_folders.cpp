@@ -7,7 +7,8 @@ namespace {
 
 Text forUse(DataServices& data, const OutputFolders& folders, Text folder)
 {
-    // A folder that cannot be made is still proposed: the save dialog then says so.
+    // A folder that cannot be made is still proposed: the save dialog starts at
+    // the nearest folder above it that exists.
     if (folders.madeOnFirstUse)
         data.MakeFolders(folder);
     return folder;
