@@ -28,7 +28,7 @@ std::vector<std::string> applicationArguments()
 
 } // namespace
 
-QtApplication::QtApplication() : arguments_(applicationArguments()), translator_(std::make_unique<QTranslator>())
+QtApplication::QtApplication() : arguments_(applicationArguments())
 {
     for (std::string& a : arguments_)
         argv_.push_back(a.data());
@@ -41,13 +41,18 @@ QtApplication::QtApplication() : arguments_(applicationArguments()), translator_
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral("yanchuan"));
     QCoreApplication::setApplicationVersion(QStringLiteral(YC_VERSION));
-    // A Chinese program: Qt's own dialogs and buttons speak Chinese whatever the
-    // system's language. Without the catalogue they stay in English.
+    // A Chinese program: Qt's own dialogs and buttons, and the web panel's menu,
+    // speak Chinese whatever the system's language. Without the catalogues they
+    // stay in English.
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QLocale::setDefault(chinese);
-    if (translator_->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator_.get());
+    for (const QString& catalogue : {QStringLiteral("qtbase"), QStringLiteral("qtwebengine")}) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(chinese, catalogue, QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            continue;
+        QCoreApplication::installTranslator(translator.get());
+        translators_.push_back(std::move(translator));
+    }
 }
 
 QtApplication::~QtApplication() = default;

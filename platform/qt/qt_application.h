@@ -23,7 +23,7 @@ private:
     std::vector<std::string> arguments_;
     std::vector<char*> argv_;
     int argc_ = 0;
-    std::unique_ptr<QTranslator> translator_;
+    std::vector<std::unique_ptr<QTranslator>> translators_;
     std::unique_ptr<QApplication> application_;
 };
 

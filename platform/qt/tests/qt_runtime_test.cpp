@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -466,9 +467,12 @@ TEST_F(QtRuntimeTest, AWindowWithoutADropHandlerRefusesDrops)
 }
 
 // Qt's own texts come in Chinese whatever the system's language: the message box's
-// button and the save dialog's question before it replaces a file.
+// button, the save dialog's question before it replaces a file, the web panel's menu.
 TEST_F(QtRuntimeTest, QtsOwnDialogTextsAreChinese)
 {
+    QWebEnginePage page;
+    ASSERT_NE(page.action(QWebEnginePage::Back), nullptr);
+    EXPECT_NE(page.action(QWebEnginePage::Back)->text(), QStringLiteral("Back"));
     QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("x"), QMessageBox::Ok);
     ASSERT_NE(box.button(QMessageBox::Ok), nullptr);
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
