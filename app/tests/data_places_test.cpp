@@ -25,12 +25,19 @@ Settings userSettings(const ScratchFolder& scratch)
     return s;
 }
 
+void expectPlaces(const DataPlaces& places, const Text& passwordFile, const Text& delivered, const Text& outputRoot,
+                  bool madeOnFirstUse)
+{
+    EXPECT_EQ(places.passwordFile, passwordFile);
+    EXPECT_EQ(places.deliveredPasswordFile, delivered);
+    EXPECT_EQ(places.outputFolders.root, outputRoot);
+    EXPECT_EQ(places.outputFolders.madeOnFirstUse, madeOnFirstUse);
+}
+
 void expectUserPlaces(const DataPlaces& places, const ScratchFolder& scratch)
 {
-    EXPECT_EQ(places.passwordFile, scratch.text("home/.local/share/yanchuan/ovlas.DAT"));
-    EXPECT_EQ(places.deliveredPasswordFile, scratch.text("usr/share/yanchuan/ovlas.DAT"));
-    EXPECT_EQ(places.outputFolders.root, scratch.text("home/文档/砚川加密"));
-    EXPECT_TRUE(places.outputFolders.madeOnFirstUse);
+    expectPlaces(places, scratch.text("home/.local/share/yanchuan/ovlas.DAT"), scratch.text("usr/share/yanchuan/ovlas.DAT"),
+                 scratch.text("home/文档/砚川加密"), true);
 }
 
 TEST(DataPlaces, AWritableProgramFolderWithItsPasswordFileKeepsEverything)
@@ -39,11 +46,8 @@ TEST(DataPlaces, AWritableProgramFolderWithItsPasswordFileKeepsEverything)
     scratch.makeFolder("program");
     scratch.put("program/ovlas.DAT", "[密码]\n");
     PosixDataServices data;
-    const DataPlaces places = ChooseDataPlaces(data, scratch.text("program"), userSettings(scratch));
-    EXPECT_EQ(places.passwordFile, scratch.text("program/ovlas.DAT"));
-    EXPECT_EQ(places.deliveredPasswordFile, scratch.text("program/ovlas.DAT"));
-    EXPECT_EQ(places.outputFolders.root, scratch.text("program"));
-    EXPECT_FALSE(places.outputFolders.madeOnFirstUse);
+    expectPlaces(ChooseDataPlaces(data, scratch.text("program"), userSettings(scratch)),
+                 scratch.text("program/ovlas.DAT"), scratch.text("program/ovlas.DAT"), scratch.text("program"), false);
 }
 
 // A copy unpacked where the user may not write: its own password file is the
@@ -54,11 +58,9 @@ TEST(DataPlaces, AProgramFolderThatCannotBeWrittenGivesTheUsersOwnFoldersAndDeli
     scratch.makeFolder("program");
     scratch.put("program/ovlas.DAT", "[密码]\n");
     NoWritableFolders data;
-    const DataPlaces places = ChooseDataPlaces(data, scratch.text("program"), userSettings(scratch));
-    EXPECT_EQ(places.passwordFile, scratch.text("home/.local/share/yanchuan/ovlas.DAT"));
-    EXPECT_EQ(places.deliveredPasswordFile, scratch.text("program/ovlas.DAT"));
-    EXPECT_EQ(places.outputFolders.root, scratch.text("home/文档/砚川加密"));
-    EXPECT_TRUE(places.outputFolders.madeOnFirstUse);
+    expectPlaces(ChooseDataPlaces(data, scratch.text("program"), userSettings(scratch)),
+                 scratch.text("home/.local/share/yanchuan/ovlas.DAT"), scratch.text("program/ovlas.DAT"),
+                 scratch.text("home/文档/砚川加密"), true);
 }
 
 // Without a usable folder of the user's, nothing is written where none was
@@ -72,11 +74,8 @@ TEST(DataPlaces, UnknownUserFoldersFallBackToWhatWasDelivered)
     settings.userDataDir = Text{};
     settings.userDocumentsDir = Text{};
     PosixDataServices data;
-    const DataPlaces places = ChooseDataPlaces(data, scratch.text("usr/bin"), settings);
-    EXPECT_EQ(places.passwordFile, Text{});
-    EXPECT_EQ(places.deliveredPasswordFile, scratch.text("usr/share/yanchuan/ovlas.DAT"));
-    EXPECT_EQ(places.outputFolders.root, scratch.text("usr/bin"));
-    EXPECT_FALSE(places.outputFolders.madeOnFirstUse);
+    expectPlaces(ChooseDataPlaces(data, scratch.text("usr/bin"), settings), Text{},
+                 scratch.text("usr/share/yanchuan/ovlas.DAT"), scratch.text("usr/bin"), false);
 }
 
 // /usr/bin as root: writable, but no password file was delivered there.
