@@ -1,6 +1,5 @@
 #include "cli/file_commands.h"
 
-
 #include "fileprot/protected_file.h"
 #include "platform/atomic_file.h"
 #include "platform/path.h"

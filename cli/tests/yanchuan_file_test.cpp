@@ -137,8 +137,7 @@ std::function<void()> FileSizeLimit(rlim_t bytes)
 std::function<void()> AsAnotherUserWhenRoot()
 {
     return [] {
-        constexpr uid_t Other = 65534;
-        if (::geteuid() == 0 && (::setgid(Other) != 0 || ::setuid(Other) != 0))
+        if (!testing_support::BecomeAnotherUserWhenRoot())
             ::_exit(126);
     };
 }

@@ -58,15 +58,22 @@ private:
     std::filesystem::path root_;
 };
 
-// Whether `check` holds for a user whom permission bits bind: run in a child,
-// as another user (nobody) when the tests run as root, who reads and writes
-// everything. That user must be able to reach what it checks.
-inline bool HoldsForAnotherUser(const std::function<bool()>& check)
+// In a child: when it runs as root, who reads and writes everything, it goes on
+// as another user (nobody), whom permission bits bind; false when it cannot.
+inline bool BecomeAnotherUserWhenRoot()
 {
     constexpr uid_t Other = 65534;
+    return ::geteuid() != 0 || (::setgid(Other) == 0 && ::setuid(Other) == 0);
+}
+
+// Whether `check` holds for a user whom permission bits bind: run in a child,
+// as another user when the tests run as root. That user must be able to reach
+// what it checks.
+inline bool HoldsForAnotherUser(const std::function<bool()>& check)
+{
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(Other) != 0 || ::setuid(Other) != 0))
+        if (!BecomeAnotherUserWhenRoot())
             ::_exit(2);
         ::_exit(check() ? 0 : 1);
     }
