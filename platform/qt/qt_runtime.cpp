@@ -1,6 +1,7 @@
 #include "platform/qt/qt_runtime.h"
 
 #include "platform/qt/close_request.h"
+#include "platform/qt/covered_controls.h"
 #include "platform/qt/drop_filter.h"
 #include "platform/qt/progress_strip.h"
 #include "platform/qt/qt_text.h"
@@ -127,10 +128,14 @@ QtRuntime::Window* QtRuntime::create(const std::string& name)
     window.form = form;
     window.top = built.top;
     window.widgets = std::move(built.controls);
-    for (const forms::Control& c : form->controls)
-        window.state[c.name].caption = Text::fromUtf8(c.caption);
+    for (const forms::Control& c : form->controls) {
+        ControlState& s = window.state[c.name];
+        s.caption = Text::fromUtf8(c.caption);
+        s.disabled = c.disabled;
+    }
     window.state[{}].caption = Text::fromUtf8(form->caption);
     connectEvents(name, window);
+    applyCover(window);
     return &window;
 }
 
@@ -168,20 +173,37 @@ bool QtRuntime::Visible(const ControlRef& c) const
 
 void QtRuntime::SetVisible(const ControlRef& c, bool value)
 {
-    if (QWidget* w = widget(c))
-        w->setVisible(value);
+    QWidget* w = widget(c);
+    if (!w)
+        return;
+    w->setVisible(value);
+    if (Window* window = find(c.window))
+        applyCover(*window);
+}
+
+void QtRuntime::applyCover(Window& window)
+{
+    for (auto& [name, w] : window.widgets) {
+        ControlState& s = window.state[name];
+        s.covered = liesCovered(w, window.top);
+        w->setEnabled(!s.disabled && !s.covered);
+    }
 }
 
 bool QtRuntime::Disabled(const ControlRef& c) const
 {
-    const QWidget* w = widget(c);
-    return w && !w->isEnabledTo(w->parentWidget());
+    const ControlState* s = state(c);
+    return s && widget(c) && s->disabled;
 }
 
 void QtRuntime::SetDisabled(const ControlRef& c, bool value)
 {
-    if (QWidget* w = widget(c))
-        w->setEnabled(!value);
+    QWidget* w = widget(c);
+    ControlState* s = state(c);
+    if (!w || !s)
+        return;
+    s->disabled = value;
+    w->setEnabled(!s->disabled && !s->covered);
 }
 
 Text QtRuntime::Content(const ControlRef& c) const

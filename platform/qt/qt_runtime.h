@@ -69,6 +69,9 @@ private:
         std::optional<Text> writtenContent;
         Text fileName;
         Text url;
+        // What handlers set; the widget is also disabled while it lies covered.
+        bool disabled = false;
+        bool covered = false;
     };
     struct Window {
         const forms::Form* form = nullptr;
@@ -81,6 +84,9 @@ private:
 
     Window* create(const std::string& name);
     void connectEvents(const std::string& windowName, Window& window);
+    // Disables the controls that nothing shown lets anyone see, and enables again
+    // those uncovered that handlers left enabled.
+    void applyCover(Window& window);
     void raise(const ControlRef& ref, Event event);
     Window* find(const std::string& name);
     const Window* find(const std::string& name) const;

@@ -41,6 +41,8 @@ const ControlRef EncryptButton{Main, "加密"};
 const ControlRef TitleStrip{Main, "标题条"};
 const ControlRef SetPasswordButton{Main, "选择文件夹1"};
 const ControlRef WebPanel{Main, "首页超文本浏览框"};
+const ControlRef FolderPage{Main, "主选项2窗口"};
+const ControlRef DecryptButton{Main, "解密"};
 
 class QtRuntimeTest : public ::testing::Test {
 protected:
@@ -364,6 +366,48 @@ TEST_F(QtRuntimeTest, QuickWorkShowsNoBar)
     });
     EXPECT_FALSE(during.barShown);
     EXPECT_FALSE(lookAt(gui).barShown);
+}
+
+TEST_F(QtRuntimeTest, ControlsBeneathAShownPageTakeNoKeysAndKeepTheirOwnState)
+{
+    int encryptClicks = 0;
+    HandlerTable handlers;
+    handlers.On(EncryptButton, Event::Clicked, [&] { ++encryptClicks; });
+    Start(std::move(handlers));
+    QWindow* window = gui.WindowWidget(Main)->windowHandle();
+    ASSERT_TRUE(user.type(PasswordBox, QStringLiteral("ab")));
+    gui.SetDisabled(DecryptButton, true);
+
+    // A mnemonic clicks once the button's press has been shown, a moment later.
+    const auto pressMnemonic = [&] {
+        QTest::keyClick(window, Qt::Key_E, Qt::AltModifier);
+        QTest::qWait(300);
+    };
+    gui.SetVisible(FolderPage, true);
+    pressMnemonic();
+    EXPECT_EQ(encryptClicks, 0);
+    // The box that had the focus is out of sight: typing does not reach it.
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QStringLiteral("c"), Qt::NoModifier);
+    EXPECT_EQ(gui.Content(PasswordBox), "ab"_t);
+    QWidget* filePage = user.widget({Main, "主选项1窗口"});
+    QWidget* folderPage = user.widget(FolderPage);
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_FALSE(focused && filePage->isAncestorOf(focused)
+                     && folderPage->geometry().contains(QRect(focused->mapTo(folderPage->parentWidget(), QPoint(0, 0)),
+                                                              focused->size())))
+            << focused->objectName().toStdString();
+    }
+    // Handlers see the states they set, covered or not.
+    EXPECT_FALSE(gui.Disabled(EncryptButton));
+    EXPECT_TRUE(gui.Disabled(DecryptButton));
+
+    gui.SetVisible(FolderPage, false);
+    EXPECT_TRUE(gui.Disabled(DecryptButton));
+    EXPECT_FALSE(user.widget(DecryptButton)->isEnabled());
+    pressMnemonic();
+    EXPECT_EQ(encryptClicks, 1);
 }
 
 TEST_F(QtRuntimeTest, DraggingTheTitleStripMovesTheWindow)
