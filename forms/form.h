@@ -69,6 +69,8 @@ struct Form {
     std::optional<Colour> background;
     std::string icon;  // picture name
     std::vector<Control> controls;
+    // The button that Enter clicks when no button has the focus; none if empty.
+    std::string defaultButton;
 
     const Control* find(const std::string& controlName) const;
 };

@@ -175,6 +175,7 @@ Form buildPasswordPromptWindow()
     hint.align = Align::Centre;
     f.controls.push_back(hint);
     f.controls.push_back(picture("图形按钮3", Kind::ImageButton, "", {60, 72, 131, 50}, "logo"));
+    f.defaultButton = "超级按钮2";
     return f;
 }
 
@@ -192,6 +193,7 @@ Form buildPasswordSetWindow()
     f.controls.push_back(message);
     f.controls.push_back(control("超级按钮2", Kind::PushButton, "", {48, 96, 88, 32}, "确定"));
     f.controls.push_back(control("超级按钮1", Kind::PushButton, "", {136, 96, 88, 32}, "取消"));
+    f.defaultButton = "超级按钮2";
     return f;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/qt/close_request.h"
 #include "platform/qt/covered_controls.h"
+#include "platform/qt/dialog_keys.h"
 #include "platform/qt/drop_filter.h"
 #include "platform/qt/progress_strip.h"
 #include "platform/qt/qt_text.h"
@@ -372,6 +373,8 @@ void QtRuntime::ShowModal(const std::string& window)
         return;
     QWidget* top = w->top;
     top->setWindowModality(Qt::ApplicationModal);
+    QWidget* defaultButton = w->form->defaultButton.empty() ? nullptr : widget({window, w->form->defaultButton});
+    bindDialogKeys(top, qobject_cast<QAbstractButton*>(defaultButton));
     raise({window, {}}, Event::Created);
     w = find(window);
     if (!w || w->top != top)

@@ -243,6 +243,62 @@ TEST_F(QtRuntimeTest, WindowsBeneathAModalWindowTakeNoInput)
     EXPECT_EQ(encryptClicks, 1);
 }
 
+struct DialogKeyCase {
+    std::string window;
+    // Typed into this box first; then, if given, the focus moves to `focusedButton`.
+    std::string box;
+    std::string focusedButton;
+    Qt::Key key;
+    // The button the key clicked, or empty when it closed the window unclicked.
+    std::string clicked;
+    friend void PrintTo(const DialogKeyCase& k, std::ostream* os)
+    {
+        *os << k.window << " " << k.box << " " << k.focusedButton << " key " << k.key;
+    }
+};
+
+class DialogKeys : public QtRuntimeTest, public ::testing::WithParamInterface<DialogKeyCase> {};
+
+TEST_P(DialogKeys, EnterClicksTheFocusedOrDefaultButtonAndEscapeCloses)
+{
+    const DialogKeyCase& k = GetParam();
+    std::vector<std::string> clicked;
+    HandlerTable handlers;
+    for (const forms::Control& c : forms::formNamed(k.window)->controls)
+        if (c.kind == forms::Kind::PushButton)
+            handlers.On({k.window, c.name}, Event::Clicked, [&, name = c.name] {
+                clicked.push_back(name);
+                gui.Destroy(k.window);
+            });
+    Start(std::move(handlers));
+    bool keyDidNothing = false;
+    user.whenShown(k.window, [&] {
+        QWidget* top = gui.WindowWidget(k.window);
+        QWindow* window = top->windowHandle();
+        if (!user.type({k.window, k.box}, QStringLiteral("pw")))
+            ADD_FAILURE() << "the box took no typing";
+        if (!k.focusedButton.empty())
+            user.widget({k.window, k.focusedButton})->setFocus();
+        QTest::keyClick(window, k.key);
+        // A key that did nothing must not leave the test waiting.
+        QTimer::singleShot(500, top, [&] {
+            keyDidNothing = true;
+            gui.Destroy(k.window);
+        });
+    });
+    gui.ShowModal(k.window);
+    EXPECT_FALSE(keyDidNothing);
+    EXPECT_EQ(clicked, k.clicked.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.clicked});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PasswordWindows, DialogKeys,
+    ::testing::Values(DialogKeyCase{forms::PasswordPromptWindowName, "编辑框1", "", Qt::Key_Return, "超级按钮2"},
+                      DialogKeyCase{forms::PasswordSetWindowName, "编辑框2", "", Qt::Key_Enter, "超级按钮2"},
+                      DialogKeyCase{forms::PasswordSetWindowName, "编辑框1", "超级按钮1", Qt::Key_Return, "超级按钮1"},
+                      DialogKeyCase{forms::PasswordPromptWindowName, "编辑框1", "", Qt::Key_Escape, ""},
+                      DialogKeyCase{forms::PasswordSetWindowName, "编辑框1", "", Qt::Key_Escape, ""}));
+
 TEST_F(QtRuntimeTest, ClosingTheStartWindowAnyWayEndsTheMessageLoop)
 {
     Start();
