@@ -8,6 +8,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/web_engine_loader.h"
 #include "platform/qt/web_view_host.h"
+#include "platform/qt/window_placement.h"
 #include "platform/qt/window_builder.h"
 
 #include <QAbstractButton>
@@ -379,6 +380,7 @@ void QtRuntime::ShowModal(const std::string& window)
     w = find(window);
     if (!w || w->top != top)
         return;
+    placeOver(top, dialogOwner());
     QEventLoop loop;
     w->modalLoop = &loop;
     modalStack_.push_back(window);

@@ -299,6 +299,24 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogKeyCase{forms::PasswordPromptWindowName, "编辑框1", "", Qt::Key_Escape, ""},
                       DialogKeyCase{forms::PasswordSetWindowName, "编辑框1", "", Qt::Key_Escape, ""}));
 
+TEST_F(QtRuntimeTest, APasswordWindowOpensCentredOverTheWindowItBelongsTo)
+{
+    Start();
+    QWidget* main = gui.WindowWidget(Main);
+    main->move(300, 200);
+    QRect placed;
+    QWindow* transientFor = nullptr;
+    user.whenShown(forms::PasswordSetWindowName, [&] {
+        QWidget* top = gui.WindowWidget(forms::PasswordSetWindowName);
+        placed = top->frameGeometry();
+        transientFor = top->windowHandle()->transientParent();
+        gui.Destroy(forms::PasswordSetWindowName);
+    });
+    gui.ShowModal(forms::PasswordSetWindowName);
+    EXPECT_LE((placed.center() - main->frameGeometry().center()).manhattanLength(), 2);
+    EXPECT_EQ(transientFor, main->windowHandle());
+}
+
 TEST_F(QtRuntimeTest, ClosingTheStartWindowAnyWayEndsTheMessageLoop)
 {
     Start();
