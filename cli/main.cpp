@@ -90,7 +90,17 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed)
 Outcome Run(const Arguments& args)
 {
     yc::OpenSslCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
-    PasswordReply reply = args.usbKey ? PasswordReply{PluggedInStickKey(crypto)} : ReadPassword(args.password);
+    PasswordReply reply;
+    if (args.usbKey) {
+        StickKeyReply stick = PluggedInStickKey(crypto);
+        if (!stick.devicesListed)
+            return Outcome::DevicesUnreadable;
+        if (!stick.key)
+            return Outcome::NoStick;
+        reply.password = std::move(stick.key);
+    } else {
+        reply = ReadPassword(args.password);
+    }
     if (!reply.password)
         return Outcome::PasswordUnavailable;
     // As in the program, an empty password is named before a differing confirmation.

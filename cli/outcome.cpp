@@ -1,6 +1,7 @@
 #include "cli/outcome.h"
 
 #include "fileprot/file_messages.h"
+#include "usbkey/usb_key_messages.h"
 
 #include <array>
 
@@ -14,7 +15,7 @@ struct OutcomeRow {
 };
 
 // Each outcome once: code, and the text the program's status line shows for it.
-constexpr std::array<OutcomeRow, 13> Rows = {{
+constexpr std::array<OutcomeRow, 15> Rows = {{
     {Outcome::Done, 0, ""},
     {Outcome::Usage, 1, "用法错误，参见 yanchuan-file --help"},
     {Outcome::PasswordUnavailable, 2, "无法读取密码"},
@@ -28,6 +29,8 @@ constexpr std::array<OutcomeRow, 13> Rows = {{
     {Outcome::WrongPassword, 10, file_messages::DecryptWrongPassword},
     {Outcome::Tampered, 11, file_messages::DecryptTampered},
     {Outcome::DecryptedNotWritten, 12, file_messages::DecryptNotWritten},
+    {Outcome::NoStick, 13, usb_key_messages::NoStick},
+    {Outcome::DevicesUnreadable, 14, usb_key_messages::DevicesUnreadable},
 }};
 
 const OutcomeRow& RowOf(Outcome outcome)

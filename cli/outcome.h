@@ -18,6 +18,8 @@ enum class Outcome {
     WrongPassword,
     Tampered,
     DecryptedNotWritten,
+    NoStick,
+    DevicesUnreadable,
 };
 
 int ExitCode(Outcome outcome);

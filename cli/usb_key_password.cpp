@@ -5,12 +5,12 @@
 
 namespace yc::cli {
 
-std::optional<Text> PluggedInStickKey(CryptoServices& crypto)
+StickKeyReply PluggedInStickKey(CryptoServices& crypto)
 {
     UdevDeviceInfo devices;
-    std::optional<Text> last;
-    ForEachStickKey(devices, crypto, [&](const Text& key) { last = key; });
-    return last;
+    StickKeyReply reply;
+    reply.devicesListed = ForEachStickKey(devices, crypto, [&](const Text& key) { reply.key = key; });
+    return reply;
 }
 
 } // namespace yc::cli

@@ -1,6 +1,7 @@
 #include "usbkey/usb_key_box.h"
 
 #include "usbkey/stick_keys.h"
+#include "usbkey/usb_key_messages.h"
 
 namespace yc {
 using namespace literals;
@@ -29,7 +30,7 @@ void UsbKeyBox::Tick()
     gui_.SetDisabled(PasswordBox, true);
     gui_.SetDisabled(ConfirmBox, true);
     if (gui_.Content(PasswordBox).empty())
-        gui_.SetCaption(StatusLine, "未读取到任何信息，检查U盘是否插好"_t);
+        gui_.SetCaption(StatusLine, Text::fromUtf8(usb_key_messages::NoStick));
 
     // Every storage device overwrites both boxes, so the one listed last wins.
     const bool listed = ForEachStickKey(devices_, crypto_, [this](const Text& key) {
@@ -37,7 +38,7 @@ void UsbKeyBox::Tick()
         gui_.SetContent(ConfirmBox, key);
     });
     if (!listed)
-        gui_.ShowMessage("打开设备失败!"_t, MessageStyle::Error);
+        gui_.ShowMessage(Text::fromUtf8(usb_key_messages::DevicesUnreadable), MessageStyle::Error);
 }
 
 void UsbKeyBox::Clear()

@@ -60,12 +60,12 @@ TEST_F(UsbKeyAcrossTools, TheProgramsFileOpensOnTheCommandLineAndTheOtherWayRoun
     EXPECT_EQ(get("from-tool.txt"), "一封信");
 }
 
-TEST(UsbKeyOnTheCommandLine, WithoutAStickThePasswordCannotBeRead)
+TEST(UsbKeyOnTheCommandLine, WithoutAStickItSaysSoAsTheProgramDoes)
 {
     testing_support::ScratchFolder scratch;
     scratch.put("a.txt", "a");
     EXPECT_EQ(RunTool({"encrypt", "--usb-key", (scratch.root() / "a.txt").string(), (scratch.root() / "a.enc").string()}),
-              2);
+              13);
     EXPECT_FALSE(std::filesystem::exists(scratch.root() / "a.enc"));
 }
 
