@@ -44,6 +44,14 @@ Outcome Check(CryptoServices& crypto, const std::string& in, const Text& passwor
     return OutcomeOf(result.outcome);
 }
 
+// Why the source could not be read, asked once it failed: it may have gone
+// since it was opened.
+Outcome SourceFailure(const std::string& in)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(in, error) ? Outcome::SourceUnreadable : Outcome::SourceMissing;
+}
+
 } // namespace
 
 Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,
@@ -55,25 +63,16 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     if (!textOfOsPath(in))
         return Outcome::SourceMissing;
     std::unique_ptr<PieceSource> source = OpenPieceSource(in);
-    if (!source) {
-        std::error_code error;
-        return std::filesystem::is_regular_file(in, error) ? Outcome::SourceUnreadable : Outcome::SourceMissing;
-    }
+    if (!source)
+        return SourceFailure(in);
     const std::optional<Text> target = textOfOsPath(out);
     if (!target)
         return Outcome::EncryptedNotWritten;
-    WholeFileRead read = WholeFileRead::Read;
-    const BoundedContentReader readWhole = [&](std::uint64_t atMost) -> std::optional<Bytes> {
-        Bytes content;
-        if ((read = readWholeFileInto(in, content, atMost)) != WholeFileRead::Read)
-            return std::nullopt;
-        return content;
-    };
+    const BoundedContentReader readWhole = [&](std::uint64_t atMost) { return readWholeFile(in, atMost); };
     switch (ProtectSource(crypto, std::move(source), readWhole, *target, password, options.memoryBudget,
                           options.progress)) {
     case FileWritten::Written: return Outcome::Done;
-    case FileWritten::SourceUnreadable:
-        return read == WholeFileRead::Missing ? Outcome::SourceMissing : Outcome::SourceUnreadable;
+    case FileWritten::SourceUnreadable: return SourceFailure(in);
     case FileWritten::NotWritten: break;
     }
     return Outcome::EncryptedNotWritten;

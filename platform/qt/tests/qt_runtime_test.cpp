@@ -275,16 +275,17 @@ TEST_P(DialogKeys, EnterClicksTheFocusedOrDefaultButtonAndEscapeCloses)
     user.whenShown(k.window, [&] {
         QWidget* top = gui.WindowWidget(k.window);
         QWindow* window = top->windowHandle();
+        // A key that did nothing must not leave the test waiting. Set before the
+        // key, which may have the window deleted.
+        QTimer::singleShot(500, top, [&] {
+            keyDidNothing = true;
+            gui.Destroy(k.window);
+        });
         if (!user.type({k.window, k.box}, QStringLiteral("pw")))
             ADD_FAILURE() << "the box took no typing";
         if (!k.focusedButton.empty())
             user.widget({k.window, k.focusedButton})->setFocus();
         QTest::keyClick(window, k.key);
-        // A key that did nothing must not leave the test waiting.
-        QTimer::singleShot(500, top, [&] {
-            keyDidNothing = true;
-            gui.Destroy(k.window);
-        });
     });
     gui.ShowModal(k.window);
     EXPECT_FALSE(keyDidNothing);
