@@ -125,6 +125,31 @@ TYPED_TEST_P(RuntimeContract, UserInputReachesOnlyEnabledControls)
     EXPECT_EQ(rt->Content(PathBox), "ab"_t);
 }
 
+// The folder page lies over the file page's controls: out of sight, they take no
+// input, while handlers still see the states they set.
+TYPED_TEST_P(RuntimeContract, ControlsBeneathAShownPageTakeNoInput)
+{
+    int clicks = 0;
+    HandlerTable handlers;
+    handlers.On(EncryptButton, Event::Clicked, [&] { ++clicks; });
+    this->driver.Start(std::move(handlers));
+    GuiRuntime& rt = this->runtime();
+    using namespace yc::literals;
+
+    rt.SetVisible(FolderPage, true);
+    this->driver.Click(EncryptButton);
+    this->driver.Type(PasswordBox, "a"_t);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(rt.Content(PasswordBox), ""_t);
+    EXPECT_FALSE(rt.Disabled(EncryptButton));
+
+    rt.SetVisible(FolderPage, false);
+    this->driver.Click(EncryptButton);
+    this->driver.Type(PasswordBox, "a"_t);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(rt.Content(PasswordBox), "a"_t);
+}
+
 TYPED_TEST_P(RuntimeContract, CreatedComesOnceBeforeInputAndModalWindowsNest)
 {
     std::vector<std::string> log;
@@ -187,6 +212,7 @@ TYPED_TEST_P(RuntimeContract, ADropRaisesDroppedWithItsPathsExceptWhileBusyWorkR
 
 REGISTER_TYPED_TEST_SUITE_P(RuntimeContract, PropertiesReadBackWhatWasWritten,
                             EveryContentWriteRaisesContentChangedInsideTheWrite, UserInputReachesOnlyEnabledControls,
+                            ControlsBeneathAShownPageTakeNoInput,
                             CreatedComesOnceBeforeInputAndModalWindowsNest,
                             ADropRaisesDroppedWithItsPathsExceptWhileBusyWorkRuns);
 

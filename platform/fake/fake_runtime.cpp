@@ -1,5 +1,7 @@
 #include "platform/fake/fake_runtime.h"
 
+#include "forms/covering.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -209,6 +211,9 @@ bool FakeRuntime::takesInput(const ControlRef& c) const
     if (!modalStack_.empty() && modalStack_.back() != c.window)
         return false;
     const ControlState* s = &control(c);
+    const auto shown = [&](const std::string& name) { return control({c.window, name}).visible; };
+    if (forms::LiesCovered(*windows_.at(c.window).form, c.control, shown))
+        return false;
     // A control inherits hiding and disabling from the pages and boxes it lies on.
     while (true) {
         if (!s->visible || s->disabled)

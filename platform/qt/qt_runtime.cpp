@@ -1,7 +1,7 @@
 #include "platform/qt/qt_runtime.h"
 
+#include "forms/covering.h"
 #include "platform/qt/close_request.h"
-#include "platform/qt/covered_controls.h"
 #include "platform/qt/dialog_keys.h"
 #include "platform/qt/drop_filter.h"
 #include "platform/qt/progress_strip.h"
@@ -185,9 +185,13 @@ void QtRuntime::SetVisible(const ControlRef& c, bool value)
 
 void QtRuntime::applyCover(Window& window)
 {
+    const auto shown = [&](const std::string& name) {
+        auto it = window.widgets.find(name);
+        return it != window.widgets.end() && !it->second->isHidden();
+    };
     for (auto& [name, w] : window.widgets) {
         ControlState& s = window.state[name];
-        s.covered = liesCovered(w, window.top);
+        s.covered = forms::LiesCovered(*window.form, name, shown);
         w->setEnabled(!s.disabled && !s.covered);
     }
 }

@@ -1,3 +1,4 @@
+#include "forms/covering.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_text.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -81,6 +83,8 @@ void expectBuiltAsLaidOut(const QtRuntime& gui, const forms::Form& form)
         EXPECT_EQ(w->parentWidget(), parent);
         EXPECT_EQ(w->isHidden(), !c.visible);
         EXPECT_EQ(w->isEnabledTo(parent), !c.disabled);
+        // What covers others must paint all it covers.
+        EXPECT_EQ(w->autoFillBackground(), forms::IsOpaque(c));
         // Later controls lie above earlier ones.
         const int index = static_cast<int>(parent->children().indexOf(w));
         EXPECT_GT(index, lastStackIndex.contains(parent) ? lastStackIndex[parent] : -1);
@@ -443,46 +447,48 @@ TEST_F(QtRuntimeTest, QuickWorkShowsNoBar)
     EXPECT_FALSE(lookAt(gui).barShown);
 }
 
-TEST_F(QtRuntimeTest, ControlsBeneathAShownPageTakeNoKeysAndKeepTheirOwnState)
+// Keys beyond the mouse and typing that the shared suite tries: mnemonics, the
+// focus and Tab never reach what the folder page covers.
+TEST_F(QtRuntimeTest, ControlsBeneathAShownPageTakeNoKeys)
 {
-    int encryptClicks = 0;
-    HandlerTable handlers;
-    handlers.On(EncryptButton, Event::Clicked, [&] { ++encryptClicks; });
-    Start(std::move(handlers));
+    Start();
     QWindow* window = gui.WindowWidget(Main)->windowHandle();
+    auto* encrypt = qobject_cast<QAbstractButton*>(user.widget(EncryptButton));
+    // A mnemonic presses its button at once and clicks it a moment later.
+    const auto mnemonicPresses = [&] {
+        QTest::keyClick(window, Qt::Key_E, Qt::AltModifier);
+        return encrypt->isDown();
+    };
     ASSERT_TRUE(user.type(PasswordBox, QStringLiteral("ab")));
     gui.SetDisabled(DecryptButton, true);
 
-    // A mnemonic clicks once the button's press has been shown, a moment later.
-    const auto pressMnemonic = [&] {
-        QTest::keyClick(window, Qt::Key_E, Qt::AltModifier);
-        QTest::qWait(300);
-    };
     gui.SetVisible(FolderPage, true);
-    pressMnemonic();
-    EXPECT_EQ(encryptClicks, 0);
-    // The box that had the focus is out of sight: typing does not reach it.
+    EXPECT_FALSE(mnemonicPresses());
+    // The focus leaves the box now out of sight for the page shown.
+    QWidget* folderPage = user.widget(FolderPage);
+    EXPECT_TRUE(folderPage->isAncestorOf(QApplication::focusWidget()));
     QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QStringLiteral("c"), Qt::NoModifier);
     EXPECT_EQ(gui.Content(PasswordBox), "ab"_t);
-    QWidget* filePage = user.widget({Main, "主选项1窗口"});
-    QWidget* folderPage = user.widget(FolderPage);
-    for (int i = 0; i < 40; ++i) {
+    // Once round the focus chain, until it comes back to where it was.
+    std::vector<QWidget*> reached;
+    while (reached.size() < 40) {
         QTest::keyClick(window, Qt::Key_Tab);
         QWidget* focused = QApplication::focusWidget();
-        ASSERT_FALSE(focused && filePage->isAncestorOf(focused)
-                     && folderPage->geometry().contains(QRect(focused->mapTo(folderPage->parentWidget(), QPoint(0, 0)),
-                                                              focused->size())))
-            << focused->objectName().toStdString();
+        if (!focused || std::ranges::find(reached, focused) != reached.end())
+            break;
+        reached.push_back(focused);
     }
-    // Handlers see the states they set, covered or not.
-    EXPECT_FALSE(gui.Disabled(EncryptButton));
-    EXPECT_TRUE(gui.Disabled(DecryptButton));
+    EXPECT_GT(std::ranges::count_if(reached, [&](QWidget* w) { return folderPage->isAncestorOf(w); }), 1);
+    // The file page's controls that take the focus, all beneath the folder page.
+    for (const char* name : {"文件名编辑框", "浏览按钮", "密码编辑框", "密码编辑框1", "u盘密码框", "已加密文件超级按钮",
+                             "查看已解密文件超级按钮", "加密", "解密"})
+        EXPECT_EQ(std::ranges::find(reached, user.widget({Main, name})), reached.end()) << name;
 
     gui.SetVisible(FolderPage, false);
+    EXPECT_TRUE(mnemonicPresses());
+    // What a handler disabled stays so once in sight again.
     EXPECT_TRUE(gui.Disabled(DecryptButton));
     EXPECT_FALSE(user.widget(DecryptButton)->isEnabled());
-    pressMnemonic();
-    EXPECT_EQ(encryptClicks, 1);
 }
 
 TEST_F(QtRuntimeTest, DraggingTheTitleStripMovesTheWindow)
