@@ -277,19 +277,17 @@ TEST_P(DialogKeys, EnterClicksTheFocusedOrDefaultButtonAndEscapeCloses)
     Start(std::move(handlers));
     bool keyDidNothing = false;
     user.whenShown(k.window, [&] {
-        QWidget* top = gui.WindowWidget(k.window);
-        QWindow* window = top->windowHandle();
-        // A key that did nothing must not leave the test waiting. Set before the
-        // key, which may have the window deleted.
-        QTimer::singleShot(500, top, [&] {
-            keyDidNothing = true;
-            gui.Destroy(k.window);
-        });
+        QWindow* window = gui.WindowWidget(k.window)->windowHandle();
         if (!user.type({k.window, k.box}, QStringLiteral("pw")))
             ADD_FAILURE() << "the box took no typing";
         if (!k.focusedButton.empty())
             user.widget({k.window, k.focusedButton})->setFocus();
+        // A shortcut acts inside the key's delivery: a window still there now stays.
         QTest::keyClick(window, k.key);
+        if (gui.WindowWidget(k.window)) {
+            keyDidNothing = true;
+            gui.Destroy(k.window);
+        }
     });
     gui.ShowModal(k.window);
     EXPECT_FALSE(keyDidNothing);

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,15 +81,21 @@ public:
 
     // Runs `act` once the window is on screen (inside ShowModal's loop, for a modal
     // window). The act must end by closing or leaving the window as the test wants.
-    void whenShown(const std::string& window, std::function<void()> act)
+    // A window not shown within ten seconds is a failure. The watch ends there, or
+    // with this user, rather than running on into later tests.
+    void whenShown(const std::string& window, std::function<void()> act, int triesLeft = 2000)
     {
-        QTimer::singleShot(5, [this, window, act = std::move(act)]() mutable {
+        QTimer::singleShot(5, &watches_, [this, window, act = std::move(act), triesLeft]() mutable {
             QWidget* top = gui_.WindowWidget(window);
             if (top && top->isVisible()) {
                 act();
                 return;
             }
-            whenShown(window, std::move(act));
+            if (triesLeft == 0) {
+                ADD_FAILURE() << window << " was never shown";
+                return;
+            }
+            whenShown(window, std::move(act), triesLeft - 1);
         });
     }
 
@@ -126,6 +134,7 @@ public:
 
 private:
     QtRuntime& gui_;
+    QObject watches_;  // pending watches end with it
 };
 
 } // namespace yc::qttest
