@@ -1,5 +1,6 @@
 #include "platform/qt/window_builder.h"
 
+#include "platform/qt/alt_keys_type_nothing.h"
 #include "platform/qt/image_button.h"
 #include "platform/qt/password_accessibility.h"
 #include "platform/qt/picture_pixmap.h"
@@ -86,6 +87,7 @@ QWidget* makeEditBox(const forms::Control& c, QWidget* parent, bool masked)
 {
     auto* edit = new QLineEdit(parent);
     edit->setText(displayedCaption(Text::fromUtf8(c.caption)));
+    TypeNothingOnAltKeys(edit);
     if (masked) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // "*"

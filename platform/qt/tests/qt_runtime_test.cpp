@@ -489,6 +489,27 @@ TEST_F(QtRuntimeTest, ControlsBeneathAShownPageTakeNoKeys)
     EXPECT_FALSE(user.widget(DecryptButton)->isEnabled());
 }
 
+// Alt with a letter that no mnemonic answers, in a password box and in the folder
+// path box where Alt+D no longer reaches the covered 解密 button.
+TEST_F(QtRuntimeTest, AltWithALetterTypesNothingIntoABox)
+{
+    Start();
+    QWindow* window = gui.WindowWidget(Main)->windowHandle();
+    ASSERT_TRUE(user.type(PasswordBox, QStringLiteral("ab")));
+    QTest::keyClick(window, Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(gui.Content(PasswordBox), "ab"_t);
+    // An editing key with Alt still edits: Alt+Backspace undoes the last typing.
+    QTest::keyClick(window, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(gui.Content(PasswordBox), "a"_t);
+
+    const ControlRef folderPath{Main, "编辑框1"};
+    gui.SetVisible(FolderPage, true);
+    const Text before = gui.Content(folderPath);
+    ASSERT_TRUE(user.type(folderPath, QStringLiteral("/x")));
+    QTest::keyClick(window, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(gui.Content(folderPath), before + "/x"_t);
+}
+
 TEST_F(QtRuntimeTest, DraggingTheTitleStripMovesTheWindow)
 {
     Start();
