@@ -12,6 +12,7 @@ void placeOver(QWidget* window, QWidget* owner)
 {
     if (!owner || !owner->isVisible())
         return;
+    window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     window->winId();
     if (QWindow* handle = window->windowHandle())
         handle->setTransientParent(owner->windowHandle());

@@ -4,9 +4,10 @@ class QWidget;
 
 namespace yc {
 
-// Places a window that asks something over the window it belongs to, centred and
-// kept on that window's screen, and marks it as that window's transient so that
-// the window manager keeps it above. Nothing changes when `owner` is not shown.
+// Makes a window that asks something a dialog of the window it belongs to, so
+// that the window manager keeps it above that window (X11 names the owner of
+// dialogs only), and places it there, centred and kept on that window's screen.
+// Nothing changes when `owner` is not shown. Before the window is first shown.
 void placeOver(QWidget* window, QWidget* owner);
 
 } // namespace yc

@@ -309,15 +309,19 @@ TEST_F(QtRuntimeTest, APasswordWindowOpensCentredOverTheWindowItBelongsTo)
     main->move(300, 200);
     QRect placed;
     QWindow* transientFor = nullptr;
+    Qt::WindowType type = Qt::Window;
     user.whenShown(forms::PasswordSetWindowName, [&] {
         QWidget* top = gui.WindowWidget(forms::PasswordSetWindowName);
         placed = top->frameGeometry();
         transientFor = top->windowHandle()->transientParent();
+        type = top->windowType();
         gui.Destroy(forms::PasswordSetWindowName);
     });
     gui.ShowModal(forms::PasswordSetWindowName);
     EXPECT_LE((placed.center() - main->frameGeometry().center()).manhattanLength(), 2);
+    // Qt tells the X window manager the owner of a dialog only.
     EXPECT_EQ(transientFor, main->windowHandle());
+    EXPECT_EQ(type, Qt::Dialog);
 }
 
 TEST_F(QtRuntimeTest, ClosingTheStartWindowAnyWayEndsTheMessageLoop)
