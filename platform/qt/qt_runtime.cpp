@@ -176,11 +176,16 @@ bool QtRuntime::Visible(const ControlRef& c) const
 void QtRuntime::SetVisible(const ControlRef& c, bool value)
 {
     QWidget* w = widget(c);
-    if (!w)
+    Window* window = find(c.window);
+    if (!w || !window)
         return;
+    const bool focusGoes = !value && w->isAncestorOf(QApplication::focusWidget());
     w->setVisible(value);
-    if (Window* window = find(c.window))
-        applyCover(*window);
+    applyCover(*window);
+    // Qt would pass the focus on along its chain, where the web view, made late,
+    // comes last: the focus would vanish into the help panel.
+    if (focusGoes)
+        focusFirstControl(*window);
 }
 
 void QtRuntime::applyCover(Window& window)
@@ -193,6 +198,18 @@ void QtRuntime::applyCover(Window& window)
         ControlState& s = window.state[name];
         s.covered = forms::LiesCovered(*window.form, name, shown);
         w->setEnabled(!s.disabled && !s.covered);
+    }
+}
+
+void QtRuntime::focusFirstControl(Window& window)
+{
+    for (const forms::Control& c : window.form->controls) {
+        auto it = window.widgets.find(c.name);
+        QWidget* w = it == window.widgets.end() ? nullptr : it->second;
+        if (w && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window.top) && w->isEnabled()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

@@ -87,6 +87,8 @@ private:
     // Disables the controls that nothing shown lets anyone see, and enables again
     // those uncovered that handlers left enabled.
     void applyCover(Window& window);
+    // The first control in layout order that takes the focus by Tab gets it.
+    void focusFirstControl(Window& window);
     void raise(const ControlRef& ref, Event event);
     Window* find(const std::string& name);
     const Window* find(const std::string& name) const;

@@ -486,7 +486,12 @@ TEST_F(QtRuntimeTest, ControlsBeneathAShownPageTakeNoKeys)
                              "查看已解密文件超级按钮", "加密", "解密"})
         EXPECT_EQ(std::ranges::find(reached, user.widget({Main, name})), reached.end()) << name;
 
+    // Back on the file page, the focus leaves the folder page for the page shown.
+    user.widget({Main, "编辑框1"})->setFocus();
     gui.SetVisible(FolderPage, false);
+    EXPECT_EQ(QApplication::focusWidget(), user.widget(PathBox))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        + " " + QApplication::focusWidget()->metaObject()->className() : "none");
     EXPECT_TRUE(mnemonicPresses());
     // What a handler disabled stays so once in sight again.
     EXPECT_TRUE(gui.Disabled(DecryptButton));
