@@ -71,6 +71,9 @@ struct Form {
     std::vector<Control> controls;
     // The button that Enter clicks when no button has the focus; none if empty.
     std::string defaultButton;
+    // Controls that Tab visits in this order, where the listing order (bottom
+    // first) would not follow the screen: one after the other, as the eye reads.
+    std::vector<std::string> tabOrder;
 
     const Control* find(const std::string& controlName) const;
 };

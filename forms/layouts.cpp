@@ -159,6 +159,9 @@ Form buildMainWindow()
     addFilePage(f.controls);
     // The folder page lies above the file page.
     addFolderPage(f.controls);
+    // The group box's controls come last in the listing, yet lie between the
+    // status box and the two buttons.
+    f.tabOrder = {"编辑框1", "选择文件夹", "编辑框2", "文件夹密码框", "选择文件夹1", "加密文件夹", "恢复文件夹"};
     return f;
 }
 

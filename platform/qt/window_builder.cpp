@@ -186,6 +186,12 @@ BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngin
         if (form.frameless && c.name == TitleStripName)
             new TitleDrag(w);
     }
+    for (std::size_t i = 1; i < form.tabOrder.size(); ++i) {
+        auto before = built.controls.find(form.tabOrder[i - 1]);
+        auto after = built.controls.find(form.tabOrder[i]);
+        if (before != built.controls.end() && after != built.controls.end())
+            QWidget::setTabOrder(before->second, after->second);
+    }
     return built;
 }
 

@@ -498,6 +498,30 @@ TEST_F(QtRuntimeTest, ControlsBeneathAShownPageTakeNoKeys)
     EXPECT_FALSE(user.widget(DecryptButton)->isEnabled());
 }
 
+TEST_F(QtRuntimeTest, TabGoesThroughTheFolderPageAsTheEyeReadsIt)
+{
+    Start();
+    gui.SetVisible(FolderPage, true);
+    for (const char* name : {"文件夹密码框", "加密文件夹", "恢复文件夹"})
+        gui.SetDisabled({Main, name}, false);
+    const std::vector<std::string> order = forms::mainWindow().tabOrder;
+    ASSERT_TRUE(user.click({Main, order.front()}));
+    std::vector<std::string> visited{order.front()};
+    QWindow* window = gui.WindowWidget(Main)->windowHandle();
+    while (visited.size() < order.size()) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << visited.size();
+        visited.push_back(focused->objectName().toStdString());
+    }
+    EXPECT_EQ(visited, order);
+    // Rows top to bottom on screen.
+    std::vector<int> rows;
+    for (const std::string& name : order)
+        rows.push_back(user.widget({Main, name})->mapTo(gui.WindowWidget(Main), QPoint(0, 0)).y() / 20);
+    EXPECT_TRUE(std::ranges::is_sorted(rows));
+}
+
 // Alt with a letter that no mnemonic answers, in a password box and in the folder
 // path box where Alt+D no longer reaches the covered 解密 button.
 TEST_F(QtRuntimeTest, AltWithALetterTypesNothingIntoABox)
