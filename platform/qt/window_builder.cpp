@@ -1,6 +1,7 @@
 #include "platform/qt/window_builder.h"
 
 #include "platform/qt/alt_keys_type_nothing.h"
+#include "platform/qt/enter_clicks.h"
 #include "platform/qt/image_button.h"
 #include "platform/qt/password_accessibility.h"
 #include "platform/qt/picture_pixmap.h"
@@ -96,6 +97,12 @@ QWidget* makeEditBox(const forms::Control& c, QWidget* parent, bool masked)
     return edit;
 }
 
+QWidget* makeButton(QAbstractButton* button)
+{
+    ClickOnEnter(button);
+    return button;
+}
+
 QWidget* makePictureBox(const forms::Control& c, QWidget* parent)
 {
     auto* box = new QLabel(parent);
@@ -131,9 +138,8 @@ QWidget* makeControl(const forms::Control& c, QWidget* parent, const WebEngineSo
     case Kind::Page: return makePage(parent);
     case Kind::GroupBox: return new QGroupBox(parent);
     case Kind::PictureBox: return makePictureBox(c, parent);
-    case Kind::ImageButton:
-        return new ImageButton(picturePixmap(c.picture, QSize(c.rect.width, c.rect.height)), parent);
-    case Kind::PushButton: return new QPushButton(displayedCaption(Text::fromUtf8(c.caption)), parent);
+    case Kind::ImageButton: return makeButton(new ImageButton(picturePixmap(c.picture, QSize(c.rect.width, c.rect.height)), parent));
+    case Kind::PushButton: return makeButton(new QPushButton(displayedCaption(Text::fromUtf8(c.caption)), parent));
     case Kind::Separator: return makeSeparator(parent);
     case Kind::WebView: return new WebViewHost(webEngine, parent);
     case Kind::OpenDialog:

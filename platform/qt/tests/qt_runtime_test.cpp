@@ -302,6 +302,22 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogKeyCase{forms::PasswordPromptWindowName, "编辑框1", "", Qt::Key_Escape, ""},
                       DialogKeyCase{forms::PasswordSetWindowName, "编辑框1", "", Qt::Key_Escape, ""}));
 
+TEST_F(QtRuntimeTest, EnterOnAFocusedButtonOfTheMainWindowClicksIt)
+{
+    int clicks = 0;
+    HandlerTable handlers;
+    handlers.On(EncryptButton, Event::Clicked, [&] { ++clicks; });
+    Start(std::move(handlers));
+    QWindow* window = gui.WindowWidget(Main)->windowHandle();
+    ASSERT_TRUE(user.click(PathBox));
+    QTest::keyClick(window, Qt::Key_Return);  // no default button here
+    EXPECT_EQ(clicks, 0);
+    user.widget(EncryptButton)->setFocus();
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Enter);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(QtRuntimeTest, APasswordWindowOpensCentredOverTheWindowItBelongsTo)
 {
     Start();
