@@ -4,7 +4,8 @@
 
 namespace yc {
 
-// A flat button that is nothing but its picture, drawn at the button's size.
+// A flat button that is nothing but its picture, drawn at the button's size,
+// with a focus frame when Tab has brought the focus there.
 class ImageButton : public QAbstractButton {
 public:
     ImageButton(QPixmap picture, QWidget* parent);

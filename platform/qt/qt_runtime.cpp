@@ -151,6 +151,9 @@ void QtRuntime::connectEvents(const std::string& windowName, Window& window)
         if (it == window.widgets.end())
             continue;
         const ControlRef ref{windowName, c.name};
+        // A picture that answers no click is no stop for Tab.
+        if (c.kind == forms::Kind::ImageButton && !handlers_.Find(ref, Event::Clicked))
+            it->second->setFocusPolicy(Qt::NoFocus);
         if (auto* button = qobject_cast<QAbstractButton*>(it->second)) {
             // For a check box, clicked comes after the state has changed.
             QObject::connect(button, &QAbstractButton::clicked, button, [this, ref] { raise(ref, Event::Clicked); });

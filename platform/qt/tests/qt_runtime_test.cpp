@@ -318,6 +318,26 @@ TEST_F(QtRuntimeTest, EnterOnAFocusedButtonOfTheMainWindowClicksIt)
     EXPECT_EQ(clicks, 2);
 }
 
+// The tabs are pictures; a keyboard user reaches the folder page through them.
+TEST_F(QtRuntimeTest, TabReachesThePicturesThatAnswerAClick)
+{
+    const ControlRef folderTab{Main, "主选项2"};
+    int folderTabClicks = 0;
+    HandlerTable handlers;
+    handlers.On(folderTab, Event::Clicked, [&] { ++folderTabClicks; });
+    Start(std::move(handlers));
+    QWindow* window = gui.WindowWidget(Main)->windowHandle();
+    ASSERT_TRUE(user.click(PathBox));
+    for (int i = 0; i < 10 && QApplication::focusWidget() != user.widget(folderTab); ++i)
+        QTest::keyClick(window, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), user.widget(folderTab));
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(folderTabClicks, 2);
+    // The file tab answers no click in this test: it is no stop.
+    EXPECT_EQ(user.widget({Main, "主选项1"})->focusPolicy(), Qt::NoFocus);
+}
+
 TEST_F(QtRuntimeTest, APasswordWindowOpensCentredOverTheWindowItBelongsTo)
 {
     Start();
