@@ -5,6 +5,7 @@
 #include "cli/password_input.h"
 #include "cli/plain_number.h"
 #include "cli/usb_key_password.h"
+#include "platform/udev/udev_device_info.h"
 #include "cli/progress_line.h"
 #include "platform/core_dumps.h"
 #include "platform/crypto/openssl_crypto_services.h"
@@ -92,11 +93,10 @@ Outcome Run(const Arguments& args)
     yc::OpenSslCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
     PasswordReply reply;
     if (args.usbKey) {
-        StickKeyReply stick = PluggedInStickKey(crypto);
-        if (!stick.devicesListed)
-            return Outcome::DevicesUnreadable;
+        yc::UdevDeviceInfo devices;
+        StickKeyReply stick = PluggedInStickKey(devices, crypto);
         if (!stick.key)
-            return Outcome::NoStick;
+            return stick.failure;
         reply.password = std::move(stick.key);
     } else {
         reply = ReadPassword(args.password);

@@ -1,15 +1,16 @@
 #include "cli/usb_key_password.h"
 
-#include "platform/udev/udev_device_info.h"
 #include "usbkey/stick_keys.h"
 
 namespace yc::cli {
 
-StickKeyReply PluggedInStickKey(CryptoServices& crypto)
+StickKeyReply PluggedInStickKey(DeviceInfoApi& devices, CryptoServices& crypto)
 {
-    UdevDeviceInfo devices;
     StickKeyReply reply;
-    reply.devicesListed = ForEachStickKey(devices, crypto, [&](const Text& key) { reply.key = key; });
+    if (!ForEachStickKey(devices, crypto, [&](const Text& key) { reply.key = key; }))
+        reply.failure = Outcome::DevicesUnreadable;
+    else if (!reply.key)
+        reply.failure = Outcome::NoStick;
     return reply;
 }
 

@@ -60,7 +60,7 @@ TEST_F(UsbKeyAcrossTools, TheProgramsFileOpensOnTheCommandLineAndTheOtherWayRoun
     EXPECT_EQ(get("from-tool.txt"), "一封信");
 }
 
-TEST(UsbKeyOnTheCommandLine, WithoutAStickItSaysSoAsTheProgramDoes)
+TEST(UsbKeyOnTheCommandLine, WithoutAStickItEndsWithNoStickAndWritesNothing)
 {
     testing_support::ScratchFolder scratch;
     scratch.put("a.txt", "a");
