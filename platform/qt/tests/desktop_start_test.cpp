@@ -49,14 +49,18 @@ private:
     QByteArray before_;
 };
 
+// Where the kernel and the text part ways: ".." after a link.
 TEST(DesktopStart, TheArgumentIsOpenedWhereTheSystemWouldOpenIt)
 {
     ScratchFolder scratch;
+    scratch.makeFolder("other/sub");
     scratch.makeFolder("data");
-    scratch.put("data/信.txt", "x");
-    const DesktopStart start = StartedWith("data/../data/信.txt", scratch.root());
+    scratch.put("other/信.txt", "x");
+    scratch.put("data/信.txt", "not this one");
+    std::filesystem::create_directory_symlink(scratch.root() / "other/sub", scratch.root() / "data/link");
+    const DesktopStart start = StartedWith("data/link/../信.txt", scratch.root());
     ASSERT_TRUE(start.openPath.has_value());
-    EXPECT_EQ(start.openPath->toUtf8(), std::filesystem::canonical(scratch.root() / "data/信.txt").string());
+    EXPECT_EQ(start.openPath->toUtf8(), std::filesystem::canonical(scratch.root() / "other/信.txt").string());
 }
 
 // A name no Text can hold is given, yet names nothing the program could open:
