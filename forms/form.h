@@ -57,6 +57,8 @@ struct Control {
     bool wordWrap = false;
     std::string picture;     // name of a picture in pictures.h
     std::string backgroundPicture;  // drawn under the caption
+    // What assistive technology calls a button that shows only a picture.
+    std::string spokenName;
 };
 
 // A window's layout. Controls are listed bottom first: a later control lies above

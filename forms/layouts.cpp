@@ -23,10 +23,12 @@ Control control(std::string name, Kind kind, std::string parent, Rect r, std::st
     return c;
 }
 
-Control picture(std::string name, Kind kind, std::string parent, Rect r, std::string pictureName)
+Control picture(std::string name, Kind kind, std::string parent, Rect r, std::string pictureName,
+                std::string spokenName = {})
 {
     Control c = control(std::move(name), kind, std::move(parent), r);
     c.picture = std::move(pictureName);
+    c.spokenName = std::move(spokenName);
     return c;
 }
 
@@ -52,18 +54,18 @@ void addFrame(std::vector<Control>& cs)
     Control title = onStrip(label("标题条", "", {24, 0, 810, 24}, " 砚川加密"));
     title.font = Font{.family = "宋体", .pixelHeight = 12, .weight = 700, .gb2312Charset = true};
     cs.push_back(title);
-    cs.push_back(picture("启动窗口最小化按钮", Kind::ImageButton, "", {752, 3, 32, 18}, "minimize"));
-    cs.push_back(picture("启动窗口关闭按钮", Kind::ImageButton, "", {784, 3, 36, 18}, "close"));
+    cs.push_back(picture("启动窗口最小化按钮", Kind::ImageButton, "", {752, 3, 32, 18}, "minimize", "最小化"));
+    cs.push_back(picture("启动窗口关闭按钮", Kind::ImageButton, "", {784, 3, 36, 18}, "close", "关闭"));
     Control content = control("首页背景框1", Kind::PictureBox, "", {2, 24, 827, 552});
     content.background = White;
     cs.push_back(content);
     cs.push_back(onStrip(label("标签2", "", {0, 576, 831, 24}, " 版本： V 1.2")));
 
-    cs.push_back(picture("主选项1", Kind::ImageButton, "首页背景框1", {22, 16, 46, 41}, "tab_file"));
+    cs.push_back(picture("主选项1", Kind::ImageButton, "首页背景框1", {22, 16, 46, 41}, "tab_file", "文件加密"));
     cs.push_back(tabTitle("主选项标题1", {22, 56, 46, 16}, "文件加密"));
-    cs.push_back(picture("主选项2", Kind::ImageButton, "首页背景框1", {108, 16, 46, 41}, "tab_folder"));
+    cs.push_back(picture("主选项2", Kind::ImageButton, "首页背景框1", {108, 16, 46, 41}, "tab_folder", "文件夹加密"));
     cs.push_back(tabTitle("主选项标题2", {96, 56, 66, 16}, "文件夹加密"));
-    cs.push_back(picture("图形按钮3", Kind::ImageButton, "首页背景框1", {640, 15, 131, 50}, "logo"));
+    cs.push_back(picture("图形按钮3", Kind::ImageButton, "首页背景框1", {640, 15, 131, 50}, "logo", "砚川加密"));
 }
 
 void addFilePage(std::vector<Control>& cs)
@@ -177,7 +179,7 @@ Form buildPasswordPromptWindow()
     hint.textColour = Blue;
     hint.align = Align::Centre;
     f.controls.push_back(hint);
-    f.controls.push_back(picture("图形按钮3", Kind::ImageButton, "", {60, 72, 131, 50}, "logo"));
+    f.controls.push_back(picture("图形按钮3", Kind::ImageButton, "", {60, 72, 131, 50}, "logo", "砚川加密"));
     f.defaultButton = "超级按钮2";
     return f;
 }

@@ -185,6 +185,8 @@ BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngin
         w->setObjectName(QString::fromStdString(c.name));
         w->setGeometry(c.rect.left, c.rect.top, c.rect.width, c.rect.height);
         applyLook(w, c);
+        if (!c.spokenName.empty())
+            w->setAccessibleName(QString::fromStdString(c.spokenName));
         w->setVisible(c.visible);
         w->setEnabled(!c.disabled);
         w->raise();

@@ -7,6 +7,7 @@
 #include "platform/qt/tests/scripted_dialogs.h"
 #include "platform/qt/web_view_host.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -97,6 +98,13 @@ void expectBuiltAsLaidOut(const QtRuntime& gui, const forms::Form& form)
         }
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && c.picture.empty()) {
             EXPECT_EQ(button->text(), QString::fromStdString(c.caption));
+        }
+        // A button that is only a picture still has a name for a screen reader.
+        if (c.kind == forms::Kind::ImageButton) {
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(spoken, nullptr);
+            EXPECT_FALSE(c.spokenName.empty());
+            EXPECT_EQ(spoken->text(QAccessible::Name), QString::fromStdString(c.spokenName));
         }
     }
 }
