@@ -59,6 +59,8 @@ struct Control {
     std::string backgroundPicture;  // drawn under the caption
     // What assistive technology calls a button that shows only a picture.
     std::string spokenName;
+    // On a label: the box it names, for assistive technology.
+    std::string names;
 };
 
 // A window's layout. Controls are listed bottom first: a later control lies above

@@ -32,6 +32,12 @@ Control picture(std::string name, Kind kind, std::string parent, Rect r, std::st
     return c;
 }
 
+Control naming(Control label, std::string box)
+{
+    label.names = std::move(box);
+    return label;
+}
+
 Control onStrip(Control c)
 {
     c.textColour = White;
@@ -75,13 +81,13 @@ void addFilePage(std::vector<Control>& cs)
     p.background = White;
     cs.push_back(p);
 
-    cs.push_back(label("标签8", page, {18, 24, 131, 16}, "选择要加解密的文件："));
+    cs.push_back(naming(label("标签8", page, {18, 24, 131, 16}, "选择要加解密的文件："), "文件名编辑框"));
     cs.push_back(label("状态栏", page, {149, 24, 328, 16}, "状态栏：文件加密可用于发送加密邮件。"));
     cs.push_back(control("文件名编辑框", Kind::EditBox, page, {16, 48, 469, 24}));
     cs.push_back(control("浏览按钮", Kind::PushButton, page, {493, 46, 72, 51}, "选择文件"));
-    cs.push_back(label("标签7", page, {18, 82, 59, 16}, "输入密码："));
+    cs.push_back(naming(label("标签7", page, {18, 82, 59, 16}, "输入密码："), "密码编辑框"));
     cs.push_back(control("密码编辑框", Kind::PasswordBox, page, {88, 77, 157, 24}));
-    cs.push_back(label("标签9", page, {264, 80, 59, 16}, "确认密码："));
+    cs.push_back(naming(label("标签9", page, {264, 80, 59, 16}, "确认密码："), "密码编辑框1"));
     cs.push_back(control("密码编辑框1", Kind::PasswordBox, page, {328, 77, 157, 24}));
     cs.push_back(label("标签10", page, {88, 106, 152, 16}, "解密时只输入此密码"));
     cs.push_back(label("标签11", page, {328, 104, 152, 16}, "加密时需要确认密码"));
@@ -127,7 +133,7 @@ void addFolderPage(std::vector<Control>& cs)
     cs.push_back(picture("图片框2", Kind::PictureBox, page, {17, 94, 31, 32}, "folder"));
     cs.push_back(control("编辑框1", Kind::EditBox, page, {60, 97, 394, 25}, " 请先选择文件夹……"));
     cs.push_back(control("选择文件夹", Kind::PushButton, page, {467, 93, 104, 61}, "请选择文件夹"));
-    cs.push_back(label("标签4", page, {58, 134, 51, 15}, "操作状态"));
+    cs.push_back(naming(label("标签4", page, {58, 134, 51, 15}, "操作状态"), "编辑框2"));
     cs.push_back(control("编辑框2", Kind::EditBox, page, {117, 129, 337, 25}, " 请先选择文件夹……"));
     cs.push_back(control("加密文件夹", Kind::PushButton, page, {155, 276, 125, 38}, "加密文件夹"));
     cs.push_back(control("恢复文件夹", Kind::PushButton, page, {293, 276, 125, 38}, "解密文件夹"));
@@ -139,7 +145,7 @@ void addFolderPage(std::vector<Control>& cs)
     // Two of its texts have two lines.
     status.wordWrap = true;
     cs.push_back(status);
-    cs.push_back(label("标签12", group, {56, 112, 51, 15}, "解密密码"));
+    cs.push_back(naming(label("标签12", group, {56, 112, 51, 15}, "解密密码"), "文件夹密码框"));
     Control password = control("文件夹密码框", Kind::PasswordBox, group, {117, 109, 336, 24});
     password.disabled = true;
     cs.push_back(password);
@@ -171,7 +177,7 @@ Form buildPasswordPromptWindow()
 {
     Form f{.name = PasswordPromptWindowName, .caption = "输入密码", .left = 50, .top = 50, .width = 258, .height = 147};
     f.icon = "icon";
-    f.controls.push_back(label("标签1", "", {8, 16, 56, 24}, "输入密码："));
+    f.controls.push_back(naming(label("标签1", "", {8, 16, 56, 24}, "输入密码："), "编辑框1"));
     f.controls.push_back(control("编辑框1", Kind::PasswordBox, "", {72, 16, 128, 24}));
     f.controls.push_back(control("超级按钮2", Kind::PushButton, "", {206, 16, 42, 24}, "确定"));
     // The initial password is a setting: the window's Created handler completes this line.
@@ -188,9 +194,9 @@ Form buildPasswordSetWindow()
 {
     Form f{.name = PasswordSetWindowName, .caption = "设置", .left = 50, .top = 50, .width = 269, .height = 167};
     f.icon = "icon";
-    f.controls.push_back(label("标签1", "", {8, 8, 72, 24}, "输入密码："));
+    f.controls.push_back(naming(label("标签1", "", {8, 8, 72, 24}, "输入密码："), "编辑框1"));
     f.controls.push_back(control("编辑框1", Kind::PasswordBox, "", {80, 8, 168, 24}));
-    f.controls.push_back(label("标签2", "", {8, 48, 72, 24}, "确认密码："));
+    f.controls.push_back(naming(label("标签2", "", {8, 48, 72, 24}, "确认密码："), "编辑框2"));
     f.controls.push_back(control("编辑框2", Kind::PasswordBox, "", {80, 48, 168, 24}));
     Control message = label("标签3", "", {0, 74, 248, 16}, "");
     message.textColour = Blue;

@@ -194,6 +194,13 @@ BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngin
         if (form.frameless && c.name == TitleStripName)
             new TitleDrag(w);
     }
+    for (const forms::Control& c : form.controls) {
+        auto label = built.controls.find(c.name);
+        auto box = built.controls.find(c.names);
+        if (!c.names.empty() && label != built.controls.end() && box != built.controls.end())
+            if (auto* text = qobject_cast<QLabel*>(label->second))
+                text->setBuddy(box->second);
+    }
     for (std::size_t i = 1; i < form.tabOrder.size(); ++i) {
         auto before = built.controls.find(form.tabOrder[i - 1]);
         auto after = built.controls.find(form.tabOrder[i]);

@@ -99,6 +99,12 @@ void expectBuiltAsLaidOut(const QtRuntime& gui, const forms::Form& form)
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && c.picture.empty()) {
             EXPECT_EQ(button->text(), QString::fromStdString(c.caption));
         }
+        // A box that a label names is called by that label's text.
+        if (!c.names.empty()) {
+            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(gui.ControlWidget({form.name, c.names}));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(QAccessible::Name), QString::fromStdString(c.caption));
+        }
         // A button that is only a picture still has a name for a screen reader.
         if (c.kind == forms::Kind::ImageButton) {
             QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(w);
