@@ -150,8 +150,14 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
         return {};
+    // A tool that ends before reading its input (a usage error) must not take the
+    // test down with SIGPIPE; the write then just fails.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &before);
     pid_t pid = ::fork();
     if (pid == 0) {
+        ::signal(SIGPIPE, SIG_DFL);  // the tool gets the default, as from a shell
         ::setsid();  // no controlling terminal: /dev/tty cannot be opened
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
@@ -168,6 +174,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
     ssize_t written = ::write(in[1], input.data(), input.size());
     (void)written;
     ::close(in[1]);
+    ::sigaction(SIGPIPE, &before, nullptr);
     ToolRun run;
     run.out = Drain(out[0]);
     run.err = Drain(err[0]);
