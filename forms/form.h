@@ -61,6 +61,8 @@ struct Control {
     std::string spokenName;
     // On a label: the box it names, for assistive technology.
     std::string names;
+    // On a box: the button that Enter in it clicks, the one action it is typed for.
+    std::string enterClicks;
 };
 
 // A window's layout. Controls are listed bottom first: a later control lies above
@@ -73,8 +75,6 @@ struct Form {
     std::optional<Colour> background;
     std::string icon;  // picture name
     std::vector<Control> controls;
-    // The button that Enter clicks when no button has the focus; none if empty.
-    std::string defaultButton;
     // Controls that Tab visits in this order, where the listing order (bottom
     // first) would not follow the screen: one after the other, as the eye reads.
     std::vector<std::string> tabOrder;

@@ -38,6 +38,12 @@ Control naming(Control label, std::string box)
     return label;
 }
 
+Control enterClicking(Control box, std::string button)
+{
+    box.enterClicks = std::move(button);
+    return box;
+}
+
 Control onStrip(Control c)
 {
     c.textColour = White;
@@ -146,7 +152,7 @@ void addFolderPage(std::vector<Control>& cs)
     status.wordWrap = true;
     cs.push_back(status);
     cs.push_back(naming(label("标签12", group, {56, 112, 51, 15}, "解密密码"), "文件夹密码框"));
-    Control password = control("文件夹密码框", Kind::PasswordBox, group, {117, 109, 336, 24});
+    Control password = enterClicking(control("文件夹密码框", Kind::PasswordBox, group, {117, 109, 336, 24}), "恢复文件夹");
     password.disabled = true;
     cs.push_back(password);
     cs.push_back(control("选择文件夹1", Kind::PushButton, group, {464, 104, 104, 29}, "设置密码"));
@@ -178,7 +184,7 @@ Form buildPasswordPromptWindow()
     Form f{.name = PasswordPromptWindowName, .caption = "输入密码", .left = 50, .top = 50, .width = 258, .height = 147};
     f.icon = "icon";
     f.controls.push_back(naming(label("标签1", "", {8, 16, 56, 24}, "输入密码："), "编辑框1"));
-    f.controls.push_back(control("编辑框1", Kind::PasswordBox, "", {72, 16, 128, 24}));
+    f.controls.push_back(enterClicking(control("编辑框1", Kind::PasswordBox, "", {72, 16, 128, 24}), "超级按钮2"));
     f.controls.push_back(control("超级按钮2", Kind::PushButton, "", {206, 16, 42, 24}, "确定"));
     // The initial password is a setting: the window's Created handler completes this line.
     Control hint = label("标签3", "", {0, 56, 248, 16}, "初始密码为：");
@@ -186,7 +192,6 @@ Form buildPasswordPromptWindow()
     hint.align = Align::Centre;
     f.controls.push_back(hint);
     f.controls.push_back(picture("图形按钮3", Kind::ImageButton, "", {60, 72, 131, 50}, "logo", "砚川加密"));
-    f.defaultButton = "超级按钮2";
     return f;
 }
 
@@ -195,16 +200,15 @@ Form buildPasswordSetWindow()
     Form f{.name = PasswordSetWindowName, .caption = "设置", .left = 50, .top = 50, .width = 269, .height = 167};
     f.icon = "icon";
     f.controls.push_back(naming(label("标签1", "", {8, 8, 72, 24}, "输入密码："), "编辑框1"));
-    f.controls.push_back(control("编辑框1", Kind::PasswordBox, "", {80, 8, 168, 24}));
+    f.controls.push_back(enterClicking(control("编辑框1", Kind::PasswordBox, "", {80, 8, 168, 24}), "超级按钮2"));
     f.controls.push_back(naming(label("标签2", "", {8, 48, 72, 24}, "确认密码："), "编辑框2"));
-    f.controls.push_back(control("编辑框2", Kind::PasswordBox, "", {80, 48, 168, 24}));
+    f.controls.push_back(enterClicking(control("编辑框2", Kind::PasswordBox, "", {80, 48, 168, 24}), "超级按钮2"));
     Control message = label("标签3", "", {0, 74, 248, 16}, "");
     message.textColour = Blue;
     message.align = Align::Centre;
     f.controls.push_back(message);
     f.controls.push_back(control("超级按钮2", Kind::PushButton, "", {48, 96, 88, 32}, "确定"));
     f.controls.push_back(control("超级按钮1", Kind::PushButton, "", {136, 96, 88, 32}, "取消"));
-    f.defaultButton = "超级按钮2";
     return f;
 }
 

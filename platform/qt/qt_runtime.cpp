@@ -2,7 +2,7 @@
 
 #include "forms/covering.h"
 #include "platform/qt/close_request.h"
-#include "platform/qt/dialog_keys.h"
+#include "platform/qt/escape_closes.h"
 #include "platform/qt/drop_filter.h"
 #include "platform/qt/progress_strip.h"
 #include "platform/qt/qt_text.h"
@@ -398,8 +398,7 @@ void QtRuntime::ShowModal(const std::string& window)
         return;
     QWidget* top = w->top;
     top->setWindowModality(Qt::ApplicationModal);
-    QWidget* defaultButton = w->form->defaultButton.empty() ? nullptr : widget({window, w->form->defaultButton});
-    bindDialogKeys(top, qobject_cast<QAbstractButton*>(defaultButton));
+    CloseOnEscape(top);
     raise({window, {}}, Event::Created);
     w = find(window);
     if (!w || w->top != top)

@@ -194,19 +194,21 @@ BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngin
         if (form.frameless && c.name == TitleStripName)
             new TitleDrag(w);
     }
+    const auto named = [&](const std::string& name) -> QWidget* {
+        auto it = built.controls.find(name);
+        return name.empty() || it == built.controls.end() ? nullptr : it->second;
+    };
     for (const forms::Control& c : form.controls) {
-        auto label = built.controls.find(c.name);
-        auto box = built.controls.find(c.names);
-        if (!c.names.empty() && label != built.controls.end() && box != built.controls.end())
-            if (auto* text = qobject_cast<QLabel*>(label->second))
-                text->setBuddy(box->second);
+        if (auto* label = qobject_cast<QLabel*>(named(c.name)); label && named(c.names))
+            label->setBuddy(named(c.names));
+        auto* box = qobject_cast<QLineEdit*>(named(c.name));
+        auto* button = qobject_cast<QAbstractButton*>(named(c.enterClicks));
+        if (box && button)
+            QObject::connect(box, &QLineEdit::returnPressed, button, &QAbstractButton::click);
     }
-    for (std::size_t i = 1; i < form.tabOrder.size(); ++i) {
-        auto before = built.controls.find(form.tabOrder[i - 1]);
-        auto after = built.controls.find(form.tabOrder[i]);
-        if (before != built.controls.end() && after != built.controls.end())
-            QWidget::setTabOrder(before->second, after->second);
-    }
+    for (std::size_t i = 1; i < form.tabOrder.size(); ++i)
+        if (named(form.tabOrder[i - 1]) && named(form.tabOrder[i]))
+            QWidget::setTabOrder(named(form.tabOrder[i - 1]), named(form.tabOrder[i]));
     return built;
 }
 

@@ -316,20 +316,30 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogKeyCase{forms::PasswordPromptWindowName, "编辑框1", "", Qt::Key_Escape, ""},
                       DialogKeyCase{forms::PasswordSetWindowName, "编辑框1", "", Qt::Key_Escape, ""}));
 
-TEST_F(QtRuntimeTest, EnterOnAFocusedButtonOfTheMainWindowClicksIt)
+TEST_F(QtRuntimeTest, EnterInTheMainWindowClicksTheFocusedButtonOrWhatTheBoxIsTypedFor)
 {
-    int clicks = 0;
+    const ControlRef folderPassword{Main, "文件夹密码框"};
+    const ControlRef restoreButton{Main, "恢复文件夹"};
+    std::vector<std::string> clicked;
     HandlerTable handlers;
-    handlers.On(EncryptButton, Event::Clicked, [&] { ++clicks; });
+    handlers.On(EncryptButton, Event::Clicked, [&] { clicked.push_back("加密"); });
+    handlers.On(restoreButton, Event::Clicked, [&] { clicked.push_back("恢复文件夹"); });
     Start(std::move(handlers));
     QWindow* window = gui.WindowWidget(Main)->windowHandle();
     ASSERT_TRUE(user.click(PathBox));
-    QTest::keyClick(window, Qt::Key_Return);  // no default button here
-    EXPECT_EQ(clicks, 0);
+    QTest::keyClick(window, Qt::Key_Return);  // the path box is typed for no button
     user.widget(EncryptButton)->setFocus();
     QTest::keyClick(window, Qt::Key_Return);
     QTest::keyClick(window, Qt::Key_Enter);
-    EXPECT_EQ(clicks, 2);
+
+    gui.SetVisible(FolderPage, true);
+    gui.SetDisabled(folderPassword, false);
+    gui.SetDisabled(restoreButton, true);
+    ASSERT_TRUE(user.type(folderPassword, QStringLiteral("pw")));
+    QTest::keyClick(window, Qt::Key_Return);  // nothing while 恢复文件夹 is disabled
+    gui.SetDisabled(restoreButton, false);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"加密", "加密", "恢复文件夹"}));
 }
 
 // The tabs are pictures; a keyboard user reaches the folder page through them.
