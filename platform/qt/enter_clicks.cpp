@@ -2,35 +2,37 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace yc {
 namespace {
 
 class EnterFilter : public QObject {
 public:
-    explicit EnterFilter(QAbstractButton* button) : QObject(button), button_(button) {}
+    EnterFilter(QWidget* pressedIn, QAbstractButton* button) : QObject(pressedIn), button_(button) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
             return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return false;
-        button_->click();
+        if (!key->isAutoRepeat() && button_)
+            button_->click();
         return true;
     }
 
 private:
-    QAbstractButton* button_;
+    QPointer<QAbstractButton> button_;
 };
 
 } // namespace
 
-void ClickOnEnter(QAbstractButton* button)
+void ClickOnEnter(QWidget* pressedIn, QAbstractButton* button)
 {
-    button->installEventFilter(new EnterFilter(button));
+    pressedIn->installEventFilter(new EnterFilter(pressedIn, button));
 }
 
 } // namespace yc

@@ -1,11 +1,14 @@
 #pragma once
 
 class QAbstractButton;
+class QWidget;
 
 namespace yc {
 
-// Enter on a button that has the focus clicks it, as Space does. Qt's buttons
-// answer Enter only inside its dialog class, which no window here is.
-void ClickOnEnter(QAbstractButton* button);
+// Enter in `pressedIn` (a button that has the focus, or a box typed for one
+// action) clicks `button`, once per press: a held key's repeats would click
+// again into whatever the click opened. Qt's buttons answer Enter only inside
+// its dialog class, which no window here is.
+void ClickOnEnter(QWidget* pressedIn, QAbstractButton* button);
 
 } // namespace yc

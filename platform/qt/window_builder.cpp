@@ -99,7 +99,7 @@ QWidget* makeEditBox(const forms::Control& c, QWidget* parent, bool masked)
 
 QWidget* makeButton(QAbstractButton* button)
 {
-    ClickOnEnter(button);
+    ClickOnEnter(button, button);
     return button;
 }
 
@@ -204,7 +204,7 @@ BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngin
         auto* box = qobject_cast<QLineEdit*>(named(c.name));
         auto* button = qobject_cast<QAbstractButton*>(named(c.enterClicks));
         if (box && button)
-            QObject::connect(box, &QLineEdit::returnPressed, button, &QAbstractButton::click);
+            ClickOnEnter(box, button);
     }
     for (std::size_t i = 1; i < form.tabOrder.size(); ++i)
         if (named(form.tabOrder[i - 1]) && named(form.tabOrder[i]))
