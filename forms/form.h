@@ -78,6 +78,9 @@ struct Form {
     // Controls that Tab visits in this order, where the listing order (bottom
     // first) would not follow the screen: one after the other, as the eye reads.
     std::vector<std::string> tabOrder;
+    // The box the focus starts in, and goes back to when the page holding it
+    // comes into sight again.
+    std::string firstFocus;
 
     const Control* find(const std::string& controlName) const;
 };

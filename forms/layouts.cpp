@@ -176,6 +176,7 @@ Form buildMainWindow()
     // The group box's controls come last in the listing, yet lie between the
     // status box and the two buttons.
     f.tabOrder = {"编辑框1", "选择文件夹", "编辑框2", "文件夹密码框", "选择文件夹1", "加密文件夹", "恢复文件夹"};
+    f.firstFocus = "文件名编辑框";
     return f;
 }
 
@@ -192,6 +193,7 @@ Form buildPasswordPromptWindow()
     hint.align = Align::Centre;
     f.controls.push_back(hint);
     f.controls.push_back(picture("图形按钮3", Kind::ImageButton, "", {60, 72, 131, 50}, "logo", "砚川加密"));
+    f.firstFocus = "编辑框1";
     return f;
 }
 
@@ -209,6 +211,7 @@ Form buildPasswordSetWindow()
     f.controls.push_back(message);
     f.controls.push_back(control("超级按钮2", Kind::PushButton, "", {48, 96, 88, 32}, "确定"));
     f.controls.push_back(control("超级按钮1", Kind::PushButton, "", {136, 96, 88, 32}, "取消"));
+    f.firstFocus = "编辑框1";
     return f;
 }
 

@@ -182,13 +182,14 @@ void QtRuntime::SetVisible(const ControlRef& c, bool value)
     Window* window = find(c.window);
     if (!w || !window)
         return;
-    const bool focusGoes = !value && w->isAncestorOf(QApplication::focusWidget());
+    // The window's own focus, kept while another window is active.
+    const bool focusGoes = !value && w->isAncestorOf(window->top->focusWidget());
     w->setVisible(value);
     applyCover(*window);
     // Qt would pass the focus on along its chain, where the web view, made late,
     // comes last: the focus would vanish into the help panel.
     if (focusGoes)
-        focusFirstControl(*window);
+        focusFirst(*window);
 }
 
 void QtRuntime::applyCover(Window& window)
@@ -204,16 +205,11 @@ void QtRuntime::applyCover(Window& window)
     }
 }
 
-void QtRuntime::focusFirstControl(Window& window)
+void QtRuntime::focusFirst(Window& window)
 {
-    for (const forms::Control& c : window.form->controls) {
-        auto it = window.widgets.find(c.name);
-        QWidget* w = it == window.widgets.end() ? nullptr : it->second;
-        if (w && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window.top) && w->isEnabled()) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+    auto it = window.widgets.find(window.form->firstFocus);
+    if (it != window.widgets.end() && it->second->isVisibleTo(window.top) && it->second->isEnabled())
+        it->second->setFocus(Qt::OtherFocusReason);
 }
 
 bool QtRuntime::Disabled(const ControlRef& c) const
@@ -377,8 +373,12 @@ void QtRuntime::LoadStartWindow(const std::string& window)
     startWindow_ = window;
     QWidget* top = w->top;
     raise({window, {}}, Event::Created);
-    if (find(window))
-        top->show();
+    w = find(window);
+    if (!w || w->top != top)
+        return;
+    // Else Qt gives it to the first control in its chain: a picture button.
+    focusFirst(*w);
+    top->show();
 }
 
 void QtRuntime::RunMessageLoop()
@@ -404,6 +404,7 @@ void QtRuntime::ShowModal(const std::string& window)
     if (!w || w->top != top)
         return;
     placeOver(top, dialogOwner());
+    focusFirst(*w);
     QEventLoop loop;
     w->modalLoop = &loop;
     modalStack_.push_back(window);

@@ -87,8 +87,8 @@ private:
     // Disables the controls that nothing shown lets anyone see, and enables again
     // those uncovered that handlers left enabled.
     void applyCover(Window& window);
-    // The first control in layout order that takes the focus by Tab gets it.
-    void focusFirstControl(Window& window);
+    // The control the form starts the focus in gets it, when it can take it.
+    void focusFirst(Window& window);
     void raise(const ControlRef& ref, Event event);
     Window* find(const std::string& name);
     const Window* find(const std::string& name) const;

@@ -49,6 +49,16 @@ const ControlRef DecryptButton{Main, "解密"};
 
 class QtRuntimeTest : public ::testing::Test {
 protected:
+    // As in the program, every picture button of the main window answers a click,
+    // so Tab stops at each.
+    static HandlerTable withPictureButtonsAnswering(HandlerTable handlers)
+    {
+        for (const forms::Control& c : forms::mainWindow().controls)
+            if (c.kind == forms::Kind::ImageButton && !handlers.Find({Main, c.name}, Event::Clicked))
+                handlers.On({Main, c.name}, Event::Clicked, [] {});
+        return handlers;
+    }
+
     void Start(HandlerTable handlers = {})
     {
         gui.SetHandlers(std::move(handlers));
@@ -277,7 +287,7 @@ struct DialogKeyCase {
 
 class DialogKeys : public QtRuntimeTest, public ::testing::WithParamInterface<DialogKeyCase> {};
 
-TEST_P(DialogKeys, EnterClicksTheFocusedOrDefaultButtonAndEscapeCloses)
+TEST_P(DialogKeys, EnterClicksTheFocusedButtonOrTheOneTheBoxIsTypedForAndEscapeCloses)
 {
     const DialogKeyCase& k = GetParam();
     std::vector<std::string> clicked;
@@ -331,6 +341,9 @@ TEST_F(QtRuntimeTest, EnterInTheMainWindowClicksTheFocusedButtonOrWhatTheBoxIsTy
     user.widget(EncryptButton)->setFocus();
     QTest::keyClick(window, Qt::Key_Return);
     QTest::keyClick(window, Qt::Key_Enter);
+    // A held key's repeats click no more.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(user.widget(EncryptButton), &repeat);
 
     gui.SetVisible(FolderPage, true);
     gui.SetDisabled(folderPassword, false);
@@ -513,7 +526,9 @@ TEST_F(QtRuntimeTest, QuickWorkShowsNoBar)
 // focus and Tab never reach what the folder page covers.
 TEST_F(QtRuntimeTest, ControlsBeneathAShownPageTakeNoKeys)
 {
-    Start();
+    Start(withPictureButtonsAnswering({}));
+    // The focus starts in the first box, not on the first picture button.
+    EXPECT_EQ(gui.WindowWidget(Main)->focusWidget(), user.widget(PathBox));
     QWindow* window = gui.WindowWidget(Main)->windowHandle();
     auto* encrypt = qobject_cast<QAbstractButton*>(user.widget(EncryptButton));
     // A mnemonic presses its button at once and clicks it a moment later.
@@ -546,12 +561,19 @@ TEST_F(QtRuntimeTest, ControlsBeneathAShownPageTakeNoKeys)
                              "查看已解密文件超级按钮", "加密", "解密"})
         EXPECT_EQ(std::ranges::find(reached, user.widget({Main, name})), reached.end()) << name;
 
-    // Back on the file page, the focus leaves the folder page for the page shown.
+    // Back on the file page, the focus leaves the folder page for the page shown,
+    // also while another window is active (a drop from a file manager).
     user.widget({Main, "编辑框1"})->setFocus();
+    QWidget fileManager;
+    fileManager.show();
+    fileManager.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fileManager));
     gui.SetVisible(FolderPage, false);
-    EXPECT_EQ(QApplication::focusWidget(), user.widget(PathBox))
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                        + " " + QApplication::focusWidget()->metaObject()->className() : "none");
+    QWidget* focused = gui.WindowWidget(Main)->focusWidget();
+    EXPECT_EQ(focused, user.widget(PathBox)) << (focused ? focused->metaObject()->className() : "none");
+    fileManager.hide();
+    gui.WindowWidget(Main)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gui.WindowWidget(Main)));
     EXPECT_TRUE(mnemonicPresses());
     // What a handler disabled stays so once in sight again.
     EXPECT_TRUE(gui.Disabled(DecryptButton));
