@@ -57,9 +57,11 @@ struct Control {
     bool wordWrap = false;
     std::string picture;     // name of a picture in pictures.h
     std::string backgroundPicture;  // drawn under the caption
-    // What assistive technology calls a button that shows only a picture.
+    // What assistive technology calls a control that no text names: a button
+    // that shows only a picture, a box with no label beside it.
     std::string spokenName;
-    // On a label: the box it names, for assistive technology.
+    // On a label: the box it names, for assistive technology. Its caption then
+    // must hold no "&", which Qt would take for a mnemonic.
     std::string names;
     // On a box: the button that Enter in it clicks, the one action it is typed for.
     std::string enterClicks;

@@ -137,7 +137,9 @@ void addFolderPage(std::vector<Control>& cs)
     cs.push_back(warning);
     cs.push_back(picture("图片框1", Kind::PictureBox, page, {9, 16, 32, 32}, "padlock"));
     cs.push_back(picture("图片框2", Kind::PictureBox, page, {17, 94, 31, 32}, "folder"));
-    cs.push_back(control("编辑框1", Kind::EditBox, page, {60, 97, 394, 25}, " 请先选择文件夹……"));
+    Control folderPath = control("编辑框1", Kind::EditBox, page, {60, 97, 394, 25}, " 请先选择文件夹……");
+    folderPath.spokenName = "文件夹";
+    cs.push_back(folderPath);
     cs.push_back(control("选择文件夹", Kind::PushButton, page, {467, 93, 104, 61}, "请选择文件夹"));
     cs.push_back(naming(label("标签4", page, {58, 134, 51, 15}, "操作状态"), "编辑框2"));
     cs.push_back(control("编辑框2", Kind::EditBox, page, {117, 129, 337, 25}, " 请先选择文件夹……"));
