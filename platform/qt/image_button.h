@@ -7,6 +7,7 @@ namespace yc {
 // A flat button that is nothing but its picture, drawn at the button's size,
 // with a focus frame when Tab has brought the focus there.
 class ImageButton : public QAbstractButton {
+    Q_OBJECT
 public:
     ImageButton(QPixmap picture, QWidget* parent);
 
