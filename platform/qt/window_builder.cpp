@@ -138,7 +138,8 @@ QWidget* makeControl(const forms::Control& c, QWidget* parent, const WebEngineSo
     case Kind::Page: return makePage(parent);
     case Kind::GroupBox: return new QGroupBox(parent);
     case Kind::PictureBox: return makePictureBox(c, parent);
-    case Kind::ImageButton: return makeButton(new ImageButton(picturePixmap(c.picture, QSize(c.rect.width, c.rect.height)), parent));
+    case Kind::ImageButton:
+        return makeButton(new ImageButton(picturePixmap(c.picture, QSize(c.rect.width, c.rect.height)), parent));
     case Kind::PushButton: return makeButton(new QPushButton(displayedCaption(Text::fromUtf8(c.caption)), parent));
     case Kind::Separator: return makeSeparator(parent);
     case Kind::WebView: return new WebViewHost(webEngine, parent);
