@@ -11,6 +11,7 @@
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/temporary_names.h"
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -121,6 +122,9 @@ int main(int argc, char** argv)
 {
     yc::KeepSecretsOutOfCoreDumps();
     yc::RemoveTemporaryNamesOnEndingSignals();
+    // The exit code tells the outcome: a reader of the message that has gone away
+    // must not turn a command that did its work into a death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(HelpText().c_str(), stdout);

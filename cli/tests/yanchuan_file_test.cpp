@@ -414,6 +414,25 @@ TEST_F(YanchuanFile, InputAsOutputIsReplacedOnlyWhenComplete)
     EXPECT_EQ(folder.get("doc"), content);
 }
 
+// A reader of the message that has gone (`| head -c0`): the work is done and the
+// exit code says so, rather than a death by SIGPIPE after the fact.
+TEST_F(YanchuanFile, AClosedStandardOutputLeavesTheOutcomeToTheExitCode)
+{
+    folder.put("doc", "content");
+    const auto readerGone = [] {
+        int gone[2];
+        if (::pipe(gone) != 0)
+            ::_exit(125);
+        ::close(gone[0]);
+        ::dup2(gone[1], 1);
+        ::close(gone[1]);
+    };
+    ToolRun run = RunTool({"encrypt", "--scrypt-cost", "1,1,1", "--password-stdin", path("doc"), path("doc.yc")},
+                          "pw\n", readerGone);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.root() / "doc.yc"));
+}
+
 struct TerminalCase {
     std::string first;
     std::string second;
