@@ -1,5 +1,5 @@
 #include "platform/opened_path.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/posix/tests/link_up_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,8 @@ using testing_support::ScratchFolder;
 TEST(OpenedPath, IsThePathTheSystemWouldOpen)
 {
     ScratchFolder scratch;
-    scratch.makeFolder("other/sub");
+    testing_support::makeLinkUpFolders(scratch, "f.txt");
     scratch.makeFolder("data/相册");
-    scratch.put("other/f.txt", "other");
-    scratch.put("data/f.txt", "not this one");
-    std::filesystem::create_directory_symlink(scratch.root() / "other/sub", scratch.root() / "data/l2");
     std::filesystem::create_directory_symlink(scratch.root() / "data/相册", scratch.root() / "data/link");
     const std::string root = std::filesystem::canonical(scratch.root()).string();
     struct Case {

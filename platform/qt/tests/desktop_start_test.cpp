@@ -1,5 +1,5 @@
 #include "platform/path.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/posix/tests/link_up_folders.h"
 #include "platform/qt/desktop_start.h"
 #include "platform/qt/tests/qt_test_environment.h"
 
@@ -53,12 +53,8 @@ private:
 TEST(DesktopStart, TheArgumentIsOpenedWhereTheSystemWouldOpenIt)
 {
     ScratchFolder scratch;
-    scratch.makeFolder("other/sub");
-    scratch.makeFolder("data");
-    scratch.put("other/信.txt", "x");
-    scratch.put("data/信.txt", "not this one");
-    std::filesystem::create_directory_symlink(scratch.root() / "other/sub", scratch.root() / "data/link");
-    const DesktopStart start = StartedWith("data/link/../信.txt", scratch.root());
+    testing_support::makeLinkUpFolders(scratch, "信.txt");
+    const DesktopStart start = StartedWith("data/l2/../信.txt", scratch.root());
     ASSERT_TRUE(start.openPath.has_value());
     EXPECT_EQ(start.openPath->toUtf8(), std::filesystem::canonical(scratch.root() / "other/信.txt").string());
 }
