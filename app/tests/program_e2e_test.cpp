@@ -1,3 +1,4 @@
+#include "app/tests/xdotool.h"
 #include "forms/form.h"
 #include "platform/qt/tests/qt_test_environment.h"
 
@@ -9,16 +10,6 @@
 
 namespace yc {
 namespace {
-
-// xdotool's answer, or nothing when it failed.
-std::optional<QString> xdotool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
 
 TEST(Program, TheCloseButtonEndsTheProcess)
 {
@@ -36,19 +27,12 @@ TEST(Program, TheCloseButtonEndsTheProcess)
     const QString windowId = window->split('\n').first();
     // With no window manager nothing raises a new window: do it, so the click lands on it.
     ASSERT_TRUE(xdotool({QStringLiteral("windowraise"), windowId}));
-    const auto geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
-    ASSERT_TRUE(geometry.has_value());
-    int left = 0, top = 0;
-    for (const QString& line : geometry->split('\n')) {
-        if (line.startsWith(QStringLiteral("X=")))
-            left = line.mid(2).toInt();
-        if (line.startsWith(QStringLiteral("Y=")))
-            top = line.mid(2).toInt();
-    }
+    const std::optional<QPoint> corner = windowPosition(windowId);
+    ASSERT_TRUE(corner.has_value());
     const forms::Control* close = forms::mainWindow().find("启动窗口关闭按钮");
     ASSERT_NE(close, nullptr);
-    const int x = left + close->rect.left + close->rect.width / 2;
-    const int y = top + close->rect.top + close->rect.height / 2;
+    const int x = corner->x() + close->rect.left + close->rect.width / 2;
+    const int y = corner->y() + close->rect.top + close->rect.height / 2;
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y),
                          QStringLiteral("click"), QStringLiteral("1")}));
 

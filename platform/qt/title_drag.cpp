@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace yc {
 
@@ -20,6 +21,10 @@ bool TitleDrag::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
+        // A Wayland window cannot place itself: only the compositor moves it. A
+        // window manager that moves windows also snaps them to edges.
+        if (QWindow* handle = window->windowHandle(); handle && handle->startSystemMove())
+            return true;
         grabOffset_ = mouse->globalPosition().toPoint() - window->frameGeometry().topLeft();
         dragging_ = true;
         return true;

@@ -5,7 +5,8 @@
 namespace yc {
 
 // Moves a frameless window while the user drags the widget it watches (its title
-// strip) with the left button.
+// strip) with the left button: through the window system where it can, else by
+// placing the window itself.
 class TitleDrag : public QObject {
 public:
     explicit TitleDrag(QWidget* strip);
