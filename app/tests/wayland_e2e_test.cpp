@@ -138,6 +138,16 @@ public:
     const bool pressed;
 };
 
+TEST_F(WaylandProgram, TheWindowCarriesTheDesktopEntrysName)
+{
+    // The desktop shows a window under the name and icon of the entry its id names.
+    const QFileInfo entry(QStringLiteral(YC_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.exists()) << entry.filePath().toStdString();
+    const QString id = QRegularExpression::escape(entry.completeBaseName());
+    EXPECT_TRUE(Logged(request(QStringLiteral("xdg_toplevel"), QStringLiteral(R"(set_app_id\("%1"\))").arg(id))))
+        << LinesWith(QStringLiteral("set_app_id"));
+}
+
 TEST_F(WaylandProgram, DraggingTheTitleStripHasTheCompositorMoveTheWindow)
 {
     ASSERT_TRUE(Logged(request(QStringLiteral("xdg_surface"), QStringLiteral(R"(ack_configure\()"))));

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_application.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -41,6 +42,7 @@ QtApplication::QtApplication() : arguments_(applicationArguments())
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral("yanchuan"));
     QCoreApplication::setApplicationVersion(QStringLiteral(YC_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(YC_APP_ID));
     // A Chinese program: Qt's own dialogs and buttons, and the web panel's menu,
     // speak Chinese whatever the system's language. Without the catalogues they
     // stay in English.
