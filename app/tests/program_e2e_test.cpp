@@ -2,8 +2,13 @@
 #include "forms/form.h"
 #include "platform/qt/tests/qt_test_environment.h"
 
+#include <QColor>
+#include <QDeadlineTimer>
+#include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -11,11 +16,10 @@
 namespace yc {
 namespace {
 
-TEST(Program, TheCloseButtonEndsTheProcess)
+// The program's main window once it is shown, raised: with no window manager
+// nothing raises a new window, and a click or a look must find it on top.
+std::optional<QString> shownMainWindow(const QProcess& program)
 {
-    QProcess program;
-    program.start(QStringLiteral(YC_PROGRAM_PATH), {});
-    ASSERT_TRUE(program.waitForStarted());
     // A search that meets a window going away while it looks (an X error) is
     // asked again: only the program's window staying away fails the test.
     std::optional<QString> window;
@@ -23,11 +27,54 @@ TEST(Program, TheCloseButtonEndsTheProcess)
         window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                           QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"),
                           QStringLiteral("^砚川加密$")});
-    ASSERT_TRUE(window.has_value());
+    if (!window)
+        return std::nullopt;
     const QString windowId = window->split('\n').first();
-    // With no window manager nothing raises a new window: do it, so the click lands on it.
-    ASSERT_TRUE(xdotool({QStringLiteral("windowraise"), windowId}));
-    const std::optional<QPoint> corner = windowPosition(windowId);
+    if (!xdotool({QStringLiteral("windowraise"), windowId}))
+        return std::nullopt;
+    return windowId;
+}
+
+// Where a control of the main window lies within the window.
+QRect inMainWindow(const std::string& name)
+{
+    const forms::Form& form = forms::mainWindow();
+    const forms::Control* control = form.find(name);
+    if (!control)
+        return {};
+    QRect area(control->rect.left, control->rect.top, control->rect.width, control->rect.height);
+    for (const forms::Control* p = form.find(control->parent); p; p = form.find(p->parent))
+        area.translate(p->rect.left, p->rect.top);
+    return area;
+}
+
+// What an X window shows, read by ImageMagick's import.
+QImage windowPixels(const QString& windowId)
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), windowId, QStringLiteral("png:-")});
+    if (!import.waitForFinished(30000))
+        return {};
+    return QImage::fromData(import.readAllStandardOutput(), "PNG");
+}
+
+int darkestIn(const QImage& image, const QRect& area)
+{
+    int darkest = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            darkest = std::min(darkest, QColor(image.pixel(x, y)).lightness());
+    return darkest;
+}
+
+TEST(Program, TheCloseButtonEndsTheProcess)
+{
+    QProcess program;
+    program.start(QStringLiteral(YC_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const std::optional<QString> windowId = shownMainWindow(program);
+    ASSERT_TRUE(windowId.has_value());
+    const std::optional<QPoint> corner = windowPosition(*windowId);
     ASSERT_TRUE(corner.has_value());
     const forms::Control* close = forms::mainWindow().find("启动窗口关闭按钮");
     ASSERT_NE(close, nullptr);
@@ -41,6 +88,35 @@ TEST(Program, TheCloseButtonEndsTheProcess)
     EXPECT_EQ(program.exitCode(), 0);
     if (program.state() != QProcess::NotRunning)
         program.kill();
+}
+
+TEST(Program, KeepsItsLightLookUnderADarkDesktopTheme)
+{
+    // A desktop's dark theme reaches Qt programs through the platform theme.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
+    environment.insert(QStringLiteral("GTK_THEME"), QStringLiteral("Adwaita:dark"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(YC_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const std::optional<QString> windowId = shownMainWindow(program);
+    ASSERT_TRUE(windowId.has_value());
+
+    const QRect label = inMainWindow("标签8");  // "选择要加解密的文件："
+    const QRect pathBox = inMainWindow("文件名编辑框");
+    QImage shot;
+    const QDeadlineTimer deadline(60000);
+    do
+        shot = windowPixels(*windowId);
+    while (!deadline.hasExpired() && (shot.isNull() || darkestIn(shot, label) == QColor(shot.pixel(label.topLeft())).lightness()));
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QStringLiteral(YC_ARTIFACTS_DIR "/program-dark-theme.png"));
+    // Black text on the white page, and a white box, as the pictures around them are drawn.
+    EXPECT_LT(darkestIn(shot, label), 100);
+    EXPECT_GT(QColor(shot.pixel(pathBox.center())).lightness(), 200);
+    program.kill();
+    program.waitForFinished();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_application.h"
 
+#include "platform/qt/light_palette.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -43,6 +45,10 @@ QtApplication::QtApplication() : arguments_(applicationArguments())
     QCoreApplication::setApplicationName(QStringLiteral("yanchuan"));
     QCoreApplication::setApplicationVersion(QStringLiteral(YC_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(YC_APP_ID));
+    // The layouts are drawn to the pixel in this style and these colours; a
+    // desktop's theme may bring others.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(LightPalette());
     // A Chinese program: Qt's own dialogs and buttons, and the web panel's menu,
     // speak Chinese whatever the system's language. Without the catalogues they
     // stay in English.
