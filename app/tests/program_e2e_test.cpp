@@ -105,12 +105,16 @@ TEST(Program, KeepsItsLightLookUnderADarkDesktopTheme)
 
     const QRect label = inMainWindow("标签8");  // "选择要加解密的文件："
     const QRect pathBox = inMainWindow("文件名编辑框");
+    // A look may come before the first paint: the label's text shows that it has been.
+    const auto painted = [&](const QImage& shot) {
+        return !shot.isNull() && darkestIn(shot, label) != QColor(shot.pixel(label.topLeft())).lightness();
+    };
     QImage shot;
     const QDeadlineTimer deadline(60000);
     do
         shot = windowPixels(*windowId);
-    while (!deadline.hasExpired() && (shot.isNull() || darkestIn(shot, label) == QColor(shot.pixel(label.topLeft())).lightness()));
-    ASSERT_FALSE(shot.isNull());
+    while (!painted(shot) && !deadline.hasExpired());
+    ASSERT_TRUE(painted(shot));
     shot.save(QStringLiteral(YC_ARTIFACTS_DIR "/program-dark-theme.png"));
     // Black text on the white page, and a white box, as the pictures around them are drawn.
     EXPECT_LT(darkestIn(shot, label), 100);
