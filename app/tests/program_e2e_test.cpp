@@ -1,3 +1,4 @@
+#include "app/tests/main_window_layout.h"
 #include "app/tests/xdotool.h"
 #include "forms/form.h"
 #include "platform/qt/tests/qt_test_environment.h"
@@ -35,19 +36,6 @@ std::optional<QString> shownMainWindow(const QProcess& program)
     return windowId;
 }
 
-// Where a control of the main window lies within the window.
-QRect inMainWindow(const std::string& name)
-{
-    const forms::Form& form = forms::mainWindow();
-    const forms::Control* control = form.find(name);
-    if (!control)
-        return {};
-    QRect area(control->rect.left, control->rect.top, control->rect.width, control->rect.height);
-    for (const forms::Control* p = form.find(control->parent); p; p = form.find(p->parent))
-        area.translate(p->rect.left, p->rect.top);
-    return area;
-}
-
 // What an X window shows, read by ImageMagick's import.
 QImage windowPixels(const QString& windowId)
 {
@@ -76,10 +64,10 @@ TEST(Program, TheCloseButtonEndsTheProcess)
     ASSERT_TRUE(windowId.has_value());
     const std::optional<QPoint> corner = windowPosition(*windowId);
     ASSERT_TRUE(corner.has_value());
-    const forms::Control* close = forms::mainWindow().find("启动窗口关闭按钮");
-    ASSERT_NE(close, nullptr);
-    const int x = corner->x() + close->rect.left + close->rect.width / 2;
-    const int y = corner->y() + close->rect.top + close->rect.height / 2;
+    const QRect close = inMainWindow("启动窗口关闭按钮");
+    ASSERT_FALSE(close.isEmpty());
+    const int x = corner->x() + close.center().x();
+    const int y = corner->y() + close.center().y();
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y),
                          QStringLiteral("click"), QStringLiteral("1")}));
 

@@ -2,6 +2,7 @@
 // of the X display, so that xdotool's pointer reaches the program through it. A
 // Wayland client cannot see where its window is; what these tests read is what
 // the program asks of the compositor, from its protocol log (WAYLAND_DEBUG).
+#include "app/tests/main_window_layout.h"
 #include "app/tests/xdotool.h"
 #include "forms/form.h"
 
@@ -151,9 +152,9 @@ TEST_F(WaylandProgram, TheWindowCarriesTheDesktopEntrysName)
 TEST_F(WaylandProgram, DraggingTheTitleStripHasTheCompositorMoveTheWindow)
 {
     ASSERT_TRUE(Logged(request(QStringLiteral("xdg_surface"), QStringLiteral(R"(ack_configure\()"))));
-    const forms::Control* title = forms::mainWindow().find("标题条");
-    ASSERT_NE(title, nullptr);
-    const QPoint onTitle = OnScreen({title->rect.left + 300, title->rect.top + title->rect.height / 2});
+    const QRect title = inMainWindow("标题条");
+    ASSERT_FALSE(title.isEmpty());
+    const QPoint onTitle = OnScreen({title.left() + 300, title.center().y()});
     // The compositor learns where the pointer is when it enters the output's window.
     ASSERT_TRUE(pointerTo(OutputCorner() + QPoint(OutputWidth + 10, OutputHeight + 10)));
     ASSERT_TRUE(pointerTo(onTitle));
