@@ -430,6 +430,12 @@ void QtRuntime::Destroy(const std::string& window)
     destroyed_.push_back(w.top);
     windows_.erase(it);
     std::erase_if(destroyed_, [](const QPointer<QWidget>& p) { return p.isNull(); });
+    // The keys go back where the user was. Left to themselves, Qt and the window
+    // manager hand them to the window the closed one was opened over, and when
+    // that one closes in the same moment (the set window over the prompt), to nobody.
+    if (std::ranges::find(modalStack_, window) != modalStack_.end())
+        if (QWidget* beneath = windowBeneath(window))
+            beneath->activateWindow();
 }
 
 bool QtRuntime::ShowDialog(const ControlRef& dialog)
@@ -469,6 +475,14 @@ QWidget* QtRuntime::dialogOwner() const
 {
     if (!modalStack_.empty())
         return WindowWidget(modalStack_.back());
+    return WindowWidget(startWindow_);
+}
+
+QWidget* QtRuntime::windowBeneath(const std::string& modal) const
+{
+    for (auto below = std::ranges::find(modalStack_, modal); below != modalStack_.begin();)
+        if (QWidget* top = WindowWidget(*--below))
+            return top;
     return WindowWidget(startWindow_);
 }
 

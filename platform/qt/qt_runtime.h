@@ -97,6 +97,8 @@ private:
     ControlState* state(const ControlRef& c);
     const forms::Control* layout(const ControlRef& c) const;
     QWidget* dialogOwner() const;
+    // The window a modal one was opened over that is still there, or the start window.
+    QWidget* windowBeneath(const std::string& modal) const;
     // The window whose top-level widget this is, or null.
     std::pair<const std::string, Window>* windowOf(const QWidget* top);
     bool takesDrop(const QWidget* top);

@@ -396,6 +396,27 @@ TEST_F(QtRuntimeTest, APasswordWindowOpensCentredOverTheWindowItBelongsTo)
     EXPECT_EQ(type, Qt::Dialog);
 }
 
+TEST_F(QtRuntimeTest, TheKeysComeBackToTheMainWindowWhenAChainOfPasswordWindowsCloses)
+{
+    Start();
+    QWidget* main = gui.WindowWidget(Main);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    // The set window opens over the prompt, which goes once the set window has gone.
+    user.whenShown(forms::PasswordPromptWindowName, [&] {
+        user.whenShown(forms::PasswordSetWindowName, [&] { gui.Destroy(forms::PasswordSetWindowName); });
+        gui.ShowModal(forms::PasswordSetWindowName);
+        gui.Destroy(forms::PasswordPromptWindowName);
+    });
+    gui.ShowModal(forms::PasswordPromptWindowName);
+    // The window owning an active one counts as active too: ask for the window itself.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main; }));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, QStringLiteral("typed"));
+    EXPECT_EQ(gui.Content(PathBox), "typed"_t);
+}
+
 TEST_F(QtRuntimeTest, ClosingTheStartWindowAnyWayEndsTheMessageLoop)
 {
     Start();
