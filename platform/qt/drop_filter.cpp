@@ -24,8 +24,9 @@ std::vector<Text> localPaths(const QMimeData* mime)
 
 } // namespace
 
-DropFilter::DropFilter(std::function<bool(QWidget*)> accepts, std::function<void(QWidget*, std::vector<Text>)> dropped)
-    : accepts_(std::move(accepts)), dropped_(std::move(dropped))
+DropFilter::DropFilter(std::function<DropAnswer(QWidget*)> answer,
+                       std::function<void(QWidget*, std::vector<Text>)> dropped)
+    : answer_(std::move(answer)), dropped_(std::move(dropped))
 {
 }
 
@@ -40,9 +41,14 @@ bool DropFilter::eventFilter(QObject* watched, QEvent* event)
     if (!widget || paths.empty())
         return false;
     QWidget* window = widget->window();
-    if (!accepts_(window)) {
+    switch (answer_(window)) {
+    case DropAnswer::PassOn:
+        return false;
+    case DropAnswer::Refuse:
         drop->ignore();
         return true;
+    case DropAnswer::Take:
+        break;
     }
     drop->acceptProposedAction();
     if (type == QEvent::Drop)

@@ -26,7 +26,7 @@ namespace yc {
 
 QtRuntime::QtRuntime(DialogSeam& dialogs)
     : dialogs_(dialogs),
-      dropFilter_(std::make_unique<DropFilter>([this](QWidget* top) { return takesDrop(top); },
+      dropFilter_(std::make_unique<DropFilter>([this](QWidget* top) { return answerToDrop(top); },
                                                [this](QWidget* top, std::vector<Text> paths) {
                                                    dropped(top, std::move(paths));
                                                }))
@@ -346,14 +346,16 @@ std::pair<const std::string, QtRuntime::Window>* QtRuntime::windowOf(const QWidg
     return nullptr;
 }
 
-bool QtRuntime::takesDrop(const QWidget* top)
+DropAnswer QtRuntime::answerToDrop(const QWidget* top)
 {
     auto* entry = windowOf(top);
-    if (!entry || busy_ || !handlers_.Find({entry->first, {}}, Event::Dropped))
-        return false;
+    if (!entry)
+        return DropAnswer::PassOn;
+    if (busy_ || !handlers_.Find({entry->first, {}}, Event::Dropped))
+        return DropAnswer::Refuse;
     // Beneath a password window, a file dialog or a message box, a window takes no input.
     const QWidget* modal = QApplication::activeModalWidget();
-    return !modal || modal == top;
+    return !modal || modal == top ? DropAnswer::Take : DropAnswer::Refuse;
 }
 
 void QtRuntime::dropped(const QWidget* top, std::vector<Text> paths)

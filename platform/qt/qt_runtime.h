@@ -2,6 +2,7 @@
 #include "forms/form.h"
 #include "platform/gui_runtime.h"
 #include "platform/qt/dialog_seam.h"
+#include "platform/qt/drop_filter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -101,7 +102,7 @@ private:
     QWidget* windowBeneath(const std::string& modal) const;
     // The window whose top-level widget this is, or null.
     std::pair<const std::string, Window>* windowOf(const QWidget* top);
-    bool takesDrop(const QWidget* top);
+    DropAnswer answerToDrop(const QWidget* top);
     void dropped(const QWidget* top, std::vector<Text> paths);
 
     DialogSeam& dialogs_;

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QProgressBar>
 #include <QScreen>
@@ -738,11 +739,35 @@ TEST_F(QtRuntimeTest, FilesDroppedOnAnyChildReachTheWindowAsOneDrop)
     EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
 }
 
-TEST_F(QtRuntimeTest, AWindowWithoutADropHandlerRefusesDrops)
+// A window the runtime did not make that takes dropped files, as the places of
+// Qt's file dialog do.
+class TakesFiles : public QWidget {
+public:
+    TakesFiles() { setAcceptDrops(true); }
+    int drops = 0;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (event->mimeData()->hasUrls())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        ++drops;
+        event->acceptProposedAction();
+    }
+};
+
+TEST_F(QtRuntimeTest, AWindowWithoutADropHandlerRefusesDropsAndOneNotOfOursAnswersForItself)
 {
     Start();
     EXPECT_FALSE(user.drop(Main, {"/tmp/a.txt"_t}));
     EXPECT_TRUE(gui.DroppedPaths(Main).empty());
+    TakesFiles other;
+    other.show();
+    EXPECT_TRUE(qttest::QtUser::dropOnto(&other, {"/tmp/a.txt"_t}));
+    EXPECT_EQ(other.drops, 1);
 }
 
 // Qt's own texts come in Chinese whatever the system's language: the message box's

@@ -114,6 +114,12 @@ public:
             if (!onto)
                 onto = top;
         }
+        return dropOnto(onto, paths);
+    }
+
+    // The same drop onto any widget, one the runtime made or not.
+    static bool dropOnto(QWidget* onto, const std::vector<Text>& paths)
+    {
         QMimeData mime;
         QList<QUrl> urls;
         for (const Text& path : paths)
