@@ -83,6 +83,8 @@ struct Form {
     // The box the focus starts in, and goes back to when the page holding it
     // comes into sight again.
     std::string firstFocus;
+    // The control by which the user drags a frameless window: its title strip.
+    std::string dragStrip;
 
     const Control* find(const std::string& controlName) const;
 };

@@ -179,6 +179,7 @@ Form buildMainWindow()
     // status box and the two buttons.
     f.tabOrder = {"编辑框1", "选择文件夹", "编辑框2", "文件夹密码框", "选择文件夹1", "加密文件夹", "恢复文件夹"};
     f.firstFocus = "文件名编辑框";
+    f.dragStrip = "标题条";
     return f;
 }
 

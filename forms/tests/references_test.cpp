@@ -44,6 +44,13 @@ TEST(LayoutReferences, NameControlsOfTheRightKindAndLeaveNoControlNameless)
         for (const std::string& name : form->tabOrder)
             EXPECT_TRUE(takesTab(form->find(name))) << name;
         EXPECT_TRUE(isBox(form->find(form->firstFocus))) << form->firstFocus;
+        // A window without the system's title bar can be moved only by its own.
+        if (form->frameless) {
+            const Control* strip = form->find(form->dragStrip);
+            EXPECT_TRUE(strip && strip->kind == Kind::Label) << form->dragStrip;
+        } else {
+            EXPECT_TRUE(form->dragStrip.empty()) << form->dragStrip;
+        }
     }
 }
 

@@ -20,9 +20,6 @@
 namespace yc {
 namespace {
 
-// The label by which a frameless window is dragged.
-const std::string TitleStripName = "标题条";
-
 // What a layout means by "the default font": 12-pixel Chinese text.
 QFont defaultFont()
 {
@@ -192,7 +189,7 @@ BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngin
         w->setEnabled(!c.disabled);
         w->raise();
         built.controls[c.name] = w;
-        if (form.frameless && c.name == TitleStripName)
+        if (c.name == form.dragStrip)
             new TitleDrag(w);
     }
     const auto named = [&](const std::string& name) -> QWidget* {
