@@ -1,5 +1,4 @@
 #include "app/settings.h"
-#include "platform/crypto/crypto_params.h"
 #include "platform/path.h"
 
 namespace yc {
@@ -13,10 +12,6 @@ Settings defaultSettings()
     s.webPanelUrl = "qrc:///esw/w5a.html"_t;
     // One value with the delivered password file, which the build writes from it.
     s.initialFolderPassword = Text::fromUtf8(YC_INITIAL_FOLDER_PASSWORD);
-    s.folderHashIterations = DefaultFolderHashIterations;
-    s.scryptLogN = DefaultScryptParams.logN;
-    s.scryptR = DefaultScryptParams.r;
-    s.scryptP = DefaultScryptParams.p;
     // Found from the program's own folder, so an installed tree works wherever it
     // was unpacked: /usr/bin/../share/yanchuan.
     s.deliveredDataDir = joinPath(runDir(), Text::fromUtf8(YC_DELIVERED_DATA_FROM_PROGRAM));

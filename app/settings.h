@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/crypto/crypto_params.h"
 #include "platform/text.h"
 
 #include <cstdint>
@@ -7,17 +8,17 @@
 namespace yc {
 
 // The program's settings, one typed table. Defaults are fixed at build time
-// (defaults.cpp); the desktop fills in the places and the argument at start;
-// tests build their own values.
+// (defaults.cpp; the costs are the delivered ones from the start); the desktop
+// fills in the places and the argument at start; tests build their own values.
 struct Settings {
     Text vendorHomeUrl;          // opened by the logo button
     Text webPanelUrl;            // the file page's web panel, path "/esw/w5a.html"
     Text initialFolderPassword;  // the password the program is delivered with
-    std::uint32_t folderHashIterations = 600000;
+    std::uint32_t folderHashIterations = DefaultFolderHashIterations;
     // Cost of the protected stream's key derivation: N = 2^scryptLogN, r, p.
-    std::uint32_t scryptLogN = 18;
-    std::uint32_t scryptR = 8;
-    std::uint32_t scryptP = 1;
+    std::uint32_t scryptLogN = DefaultScryptParams.logN;
+    std::uint32_t scryptR = DefaultScryptParams.r;
+    std::uint32_t scryptP = DefaultScryptParams.p;
 
     // The one command-line argument read, `yanchuan PATH`: a file or folder opened
     // at start as though chosen in its page's dialog, as an absolute path; nothing
