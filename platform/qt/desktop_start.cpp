@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include <string>
-
 namespace yc {
 namespace {
 

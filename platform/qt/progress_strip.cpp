@@ -21,7 +21,6 @@ constexpr auto ShowDelay = 1s;
 
 ProgressStrip::ProgressStrip(QWidget& window) : bar_(new QProgressBar(&window))
 {
-    bar_->setObjectName(QStringLiteral("progressStrip"));
     bar_->setRange(0, Steps);
     bar_->setValue(0);
     bar_->setTextVisible(false);

@@ -17,7 +17,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QUrl>
 
 #include <thread>
@@ -367,20 +366,26 @@ void QtRuntime::dropped(const QWidget* top, std::vector<Text> paths)
     raise({entry->first, {}}, Event::Dropped);
 }
 
-void QtRuntime::LoadStartWindow(const std::string& window)
+QtRuntime::Window* QtRuntime::createAndRaise(const std::string& name)
 {
-    Window* w = create(window);
+    Window* w = create(name);
     if (!w)
-        return;
-    startWindow_ = window;
+        return nullptr;
     QWidget* top = w->top;
-    raise({window, {}}, Event::Created);
-    w = find(window);
+    raise({name, {}}, Event::Created);
+    w = find(name);
     if (!w || w->top != top)
-        return;
+        return nullptr;
     // Else Qt gives it to the first control in its chain: a picture button.
     focusFirst(*w);
-    top->show();
+    return w;
+}
+
+void QtRuntime::LoadStartWindow(const std::string& window)
+{
+    startWindow_ = window;
+    if (Window* w = createAndRaise(window))
+        w->top->show();
 }
 
 void QtRuntime::RunMessageLoop()
@@ -395,18 +400,13 @@ void QtRuntime::RunMessageLoop()
 
 void QtRuntime::ShowModal(const std::string& window)
 {
-    Window* w = create(window);
+    Window* w = createAndRaise(window);
     if (!w)
         return;
     QWidget* top = w->top;
     top->setWindowModality(Qt::ApplicationModal);
     CloseOnEscape(top);
-    raise({window, {}}, Event::Created);
-    w = find(window);
-    if (!w || w->top != top)
-        return;
     placeOver(top, dialogOwner());
-    focusFirst(*w);
     QEventLoop loop;
     w->modalLoop = &loop;
     modalStack_.push_back(window);

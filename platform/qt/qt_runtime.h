@@ -84,6 +84,9 @@ private:
     };
 
     Window* create(const std::string& name);
+    // Makes the window, raises Created and gives the form's first control the focus.
+    // Null when it could not be made or a handler destroyed it.
+    Window* createAndRaise(const std::string& name);
     void connectEvents(const std::string& windowName, Window& window);
     // Disables the controls that nothing shown lets anyone see, and enables again
     // those uncovered that handlers left enabled.
@@ -107,7 +110,7 @@ private:
 
     DialogSeam& dialogs_;
     HandlerTable handlers_;
-    // Declared before the windows: their web views need it until they are gone.
+    // The windows' web views need it until they are gone: the destructor deletes them first.
     std::unique_ptr<WebEngine> webEngine_;
     bool webEngineTried_ = false;
     std::map<std::string, Window> windows_;
