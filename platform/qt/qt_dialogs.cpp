@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace yc {
 namespace {
@@ -34,21 +36,47 @@ QString startingPoint(const QString& proposed)
     return QDir(folder).absoluteFilePath(file.fileName());
 }
 
+// Wide enough for a name and the fitted size, type and date beside it.
+constexpr QSize RoomyDialog(780, 460);
+
+// Runs the dialog; what it chose, unless cancelled. Qt sizes the detail columns
+// by short English samples, and sizes, types and dates in Chinese came out cut
+// short ("29...iB"): they fit what they show instead, in a wider dialog.
+std::optional<QString> chosenIn(QFileDialog& dialog)
+{
+    if (auto* view = dialog.findChild<QTreeView*>())
+        for (int column = 1; column < view->header()->count(); ++column)
+            view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    dialog.resize(dialog.size().expandedTo(RoomyDialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chosen(dialog.selectedFiles().value(0));
+}
+
 } // namespace
 
 std::optional<QString> QtDialogs::OpenFileName(QWidget* owner, const QString& title, const QString& proposed)
 {
-    return chosen(QFileDialog::getOpenFileName(owner, title, startingPoint(proposed), QString(), nullptr, Options));
+    QFileDialog dialog(owner, title, startingPoint(proposed));
+    dialog.setOptions(Options);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenIn(dialog);
 }
 
 std::optional<QString> QtDialogs::SaveFileName(QWidget* owner, const QString& title, const QString& proposed)
 {
-    return chosen(QFileDialog::getSaveFileName(owner, title, startingPoint(proposed), QString(), nullptr, Options));
+    QFileDialog dialog(owner, title, startingPoint(proposed));
+    dialog.setOptions(Options);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    return chosenIn(dialog);
 }
 
 std::optional<QString> QtDialogs::FolderName(QWidget* owner, const QString& title)
 {
-    return chosen(QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly | Options));
+    QFileDialog dialog(owner, title);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | Options);
+    dialog.setFileMode(QFileDialog::Directory);
+    return chosenIn(dialog);
 }
 
 void QtDialogs::ErrorMessage(QWidget* owner, const QString& text)

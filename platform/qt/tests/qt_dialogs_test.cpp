@@ -3,9 +3,13 @@
 #include "platform/qt/tests/qt_test_environment.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QMessageBox>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +71,110 @@ TEST(QtDialogs, ASaveProposedIntoAMissingFolderStartsInTheNearestFolderAboveIt)
         cancelledOnceShown([&](QtDialogs& d) { return d.SaveFileName(nullptr, "save", root + "/src/b.txt"); });
     EXPECT_EQ(existing.folder, rootPath + "/src");
     EXPECT_EQ(existing.chosen, std::vector<std::string>{rootPath + "/src/b.txt"});
+}
+
+// What each dialog gives back when the user confirms its choice.
+TEST(QtDialogs, EachDialogGivesTheChoiceConfirmed)
+{
+    ScratchFolder scratch;
+    scratch.put("a.txt", "plain");
+    scratch.makeFolder("sub");
+    const QString root = QString::fromStdString(scratch.root().string());
+    // `into`: a folder the user goes into first, as one does to choose it.
+    const auto confirmed = [](const std::function<std::optional<QString>(QtDialogs&)>& show, const QString& into) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            if (!into.isEmpty())
+                dialog->setDirectory(into);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        poll.start(10);
+        QtDialogs dialogs;
+        return show(dialogs);
+    };
+    EXPECT_EQ(confirmed([&](QtDialogs& d) { return d.OpenFileName(nullptr, "open", root + "/a.txt"); }, {}),
+              root + "/a.txt");
+    EXPECT_EQ(confirmed([&](QtDialogs& d) { return d.SaveFileName(nullptr, "save", root + "/新.txt"); }, {}),
+              root + "/新.txt");
+    EXPECT_EQ(confirmed([&](QtDialogs& d) { return d.FolderName(nullptr, "folder"); }, root + "/sub"), root + "/sub");
+}
+
+// Choosing a file that is there to save over asks first; "no" goes back to the dialog.
+TEST(QtDialogs, SavingOverAFileThatIsThereAsksFirst)
+{
+    ScratchFolder scratch;
+    scratch.put("a.txt", "kept");
+    const QString root = QString::fromStdString(scratch.root().string());
+    bool accepting = false;
+    bool asked = false;
+    bool backInTheDialog = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked = true;
+            box->done(QMessageBox::No);
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (!accepting) {
+                // With a.txt chosen, as proposed. Its question waits in a loop of
+                // its own, where this watch must go on.
+                accepting = true;
+                QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+            } else if (asked) {
+                backInTheDialog = true;
+                poll.stop();
+                dialog->reject();
+            }
+        }
+    });
+    poll.start(10);
+    QtDialogs dialogs;
+    EXPECT_FALSE(dialogs.SaveFileName(nullptr, "save", root + "/a.txt").has_value());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(backInTheDialog);
+}
+
+// Sizes, types and dates are longer in Chinese than the English samples Qt sizes
+// its columns by: "293 KiB" and "应用程序日志" came out as "29...iB" and "应...志".
+// Column 4 stands for the view being too narrow for them all.
+TEST(QtDialogs, TheDetailColumnsShowAllTheyHold)
+{
+    ScratchFolder scratch;
+    scratch.put("报告.log", std::string(300000, 'x'));
+    const QString root = QString::fromStdString(scratch.root().string());
+    std::vector<int> cutShort;
+    bool looked = false;
+    QTimer poll;
+    const QDeadlineTimer deadline(30000);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* view = dialog ? dialog->findChild<QTreeView*>() : nullptr;
+        if (!view)
+            return;
+        // The folder's file, once its size has come in.
+        const QModelIndex size = view->model()->index(0, 1, view->rootIndex());
+        if (size.data().toString().isEmpty() && !deadline.hasExpired())
+            return;
+        poll.stop();
+        looked = true;
+        const QAbstractItemView* items = view;  // where the width a column needs is public
+        for (int column = 1; column < 4; ++column)
+            if (view->header()->sectionSize(column) < items->sizeHintForColumn(column))
+                cutShort.push_back(column);
+        // Nor does the last one reach past the view's right edge.
+        if (view->header()->length() > view->viewport()->width())
+            cutShort.push_back(4);
+        dialog->reject();
+    });
+    poll.start(10);
+    QtDialogs dialogs;
+    EXPECT_FALSE(dialogs.OpenFileName(nullptr, "open", root + "/报告.log").has_value());
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(cutShort, std::vector<int>{});
 }
 
 } // namespace
