@@ -22,6 +22,25 @@ namespace {
 
 using testing_support::ScratchFolder;
 
+using DialogCall = std::function<std::optional<QString>(QtDialogs&)>;
+
+// Shows a file dialog through `show` and, once it is up, hands it to `act`, which
+// ends it. What the dialog gave back.
+std::optional<QString> onceShown(const DialogCall& show, const std::function<void(QFileDialog&)>& act)
+{
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        act(*dialog);
+    });
+    poll.start(10);
+    QtDialogs dialogs;
+    return show(dialogs);
+}
+
 // What a file dialog shows once it is up: its folder and the file chosen in it.
 // The dialog is then cancelled.
 struct Shown {
@@ -29,23 +48,15 @@ struct Shown {
     std::vector<std::string> chosen;
 };
 
-Shown cancelledOnceShown(const std::function<std::optional<QString>(QtDialogs&)>& show)
+Shown cancelledOnceShown(const DialogCall& show)
 {
     Shown shown;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
-        shown.folder = dialog->directory().absolutePath().toStdString();
-        for (const QString& file : dialog->selectedFiles())
-            shown.chosen.push_back(file.toStdString());
-        dialog->reject();
-    });
-    poll.start(10);
-    QtDialogs dialogs;
-    EXPECT_FALSE(show(dialogs).has_value());
+    EXPECT_FALSE(onceShown(show, [&](QFileDialog& dialog) {
+                     shown.folder = dialog.directory().absolutePath().toStdString();
+                     for (const QString& file : dialog.selectedFiles())
+                         shown.chosen.push_back(file.toStdString());
+                     dialog.reject();
+                 }).has_value());
     return shown;
 }
 
@@ -81,20 +92,12 @@ TEST(QtDialogs, EachDialogGivesTheChoiceConfirmed)
     scratch.makeFolder("sub");
     const QString root = QString::fromStdString(scratch.root().string());
     // `into`: a folder the user goes into first, as one does to choose it.
-    const auto confirmed = [](const std::function<std::optional<QString>(QtDialogs&)>& show, const QString& into) {
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
+    const auto confirmed = [](const DialogCall& show, const QString& into) {
+        return onceShown(show, [&](QFileDialog& dialog) {
             if (!into.isEmpty())
-                dialog->setDirectory(into);
-            static_cast<QDialog*>(dialog)->accept();
+                dialog.setDirectory(into);
+            static_cast<QDialog&>(dialog).accept();
         });
-        poll.start(10);
-        QtDialogs dialogs;
-        return show(dialogs);
     };
     EXPECT_EQ(confirmed([&](QtDialogs& d) { return d.OpenFileName(nullptr, "open", root + "/a.txt"); }, {}),
               root + "/a.txt");
