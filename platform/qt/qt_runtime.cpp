@@ -2,14 +2,14 @@
 
 #include "forms/covering.h"
 #include "platform/qt/close_request.h"
-#include "platform/qt/escape_closes.h"
 #include "platform/qt/drop_filter.h"
+#include "platform/qt/escape_closes.h"
 #include "platform/qt/progress_strip.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/web_engine_loader.h"
 #include "platform/qt/web_view_host.h"
-#include "platform/qt/window_placement.h"
 #include "platform/qt/window_builder.h"
+#include "platform/qt/window_placement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
