@@ -112,6 +112,31 @@ struct PathWalk {
     }
 };
 
+// For file systems that take no flags on a rename, as ntfs-3g, which mounts
+// Windows disks here: the new name is claimed first, so that nothing the rename
+// could replace is anyone's. A folder claims it with an empty folder, which a
+// rename may replace; anything else takes it as a second link.
+bool renameClaimingTheName(const std::string& from, const std::string& to)
+{
+    struct stat source {};
+    if (::lstat(from.c_str(), &source) != 0)
+        return false;
+    if (!S_ISDIR(source.st_mode)) {
+        if (::link(from.c_str(), to.c_str()) != 0)
+            return false;
+        if (::unlink(from.c_str()) == 0)
+            return true;
+        ::unlink(to.c_str());
+        return false;
+    }
+    if (::mkdir(to.c_str(), 0700) != 0)
+        return false;
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    ::rmdir(to.c_str());
+    return false;
+}
+
 } // namespace
 
 std::optional<Text> PosixDataServices::ReadSetting(const Text& file, const Text& section, const Text& key,
@@ -139,7 +164,11 @@ bool PosixDataServices::WriteSetting(const Text& file, const Text& section, cons
 
 bool PosixDataServices::RenamePath(const Text& from, const Text& to)
 {
-    return ::renameat2(AT_FDCWD, osPath(from).c_str(), AT_FDCWD, osPath(to).c_str(), RENAME_NOREPLACE) == 0;
+    const std::string source = osPath(from);
+    const std::string target = osPath(to);
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    return errno == EINVAL && renameClaimingTheName(source, target);
 }
 
 bool PosixDataServices::PathWithin(const Text& path, const Text& folder)

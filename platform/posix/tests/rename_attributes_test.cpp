@@ -1,4 +1,5 @@
 #include "platform/posix/posix_data_services.h"
+#include "ntfs_volume.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace yc {
 namespace {
 
+using testing_support::NtfsVolume;
 using testing_support::ScratchFolder;
 
 // The same path with every "/" written as "\", as a path typed the Windows way.
@@ -24,15 +28,50 @@ Text withBackslashes(const Text& path)
     return Text::fromBytesOf(bytes);
 }
 
-TEST(RenamePath, MovesAFolderWithItsContent)
+// Where the folders lie: the local file system, and a Windows disk as Debian
+// mounts one, where a rename takes no flags.
+enum class Volume { Local, Ntfs };
+
+class RenamePathOn : public ::testing::TestWithParam<Volume> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Volume::Local) {
+            parent_ = ::testing::TempDir();
+            return;
+        }
+        if (!ntfs_)
+            ntfs_ = std::make_unique<NtfsVolume>();
+        if (!ntfs_->Unavailable().empty())
+            GTEST_SKIP() << ntfs_->Unavailable();
+        parent_ = ntfs_->Root();
+    }
+    static void TearDownTestSuite() { ntfs_.reset(); }
+
+    std::string parent_;  // where the scratch folders go
+    static std::unique_ptr<NtfsVolume> ntfs_;
+};
+
+std::unique_ptr<NtfsVolume> RenamePathOn::ntfs_;
+
+TEST_P(RenamePathOn, MovesAFolderWithItsContent)
 {
-    ScratchFolder folder;
+    ScratchFolder folder(parent_);
     folder.makeFolder("资料");
     folder.put("资料/a.txt", "content");
     PosixDataServices data;
     ASSERT_TRUE(data.RenamePath(folder.text("资料"), withBackslashes(folder.text("资料.{20D04FE0-3AEA-1069-A2D8-08002B30309D}"))));
     EXPECT_EQ(folder.get("资料.{20D04FE0-3AEA-1069-A2D8-08002B30309D}/a.txt"), "content");
     EXPECT_FALSE(std::filesystem::exists(folder.root() / "资料"));
+}
+
+TEST_P(RenamePathOn, MovesAFile)
+{
+    ScratchFolder folder(parent_);
+    folder.put("a.txt", "content");
+    PosixDataServices data;
+    ASSERT_TRUE(data.RenamePath(folder.text("a.txt"), folder.text("b.txt")));
+    EXPECT_EQ(folder.snapshot(), (std::map<std::string, std::string>{{"b.txt", "content"}}));
 }
 
 struct RefusedRename {
@@ -42,7 +81,7 @@ struct RefusedRename {
     std::string to;
 };
 
-TEST(RenamePath, NeverReplacesAndMovesNothingWhenRefused)
+TEST_P(RenamePathOn, NeverReplacesAndMovesNothingWhenRefused)
 {
     const std::vector<RefusedRename> cases = {
         {"folder onto an existing folder",
@@ -65,10 +104,11 @@ TEST(RenamePath, NeverReplacesAndMovesNothingWhenRefused)
          },
          "a", "b"},
         {"missing source", [](const ScratchFolder& f) { f.put("b", "2"); }, "a", "c"},
+        {"folder into itself", [](const ScratchFolder& f) { f.makeFolder("a"); }, "a", "a/b"},
     };
     for (const RefusedRename& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder folder;
+        ScratchFolder folder(parent_);
         c.arrange(folder);
         const auto before = folder.snapshot();
         PosixDataServices data;
@@ -76,6 +116,11 @@ TEST(RenamePath, NeverReplacesAndMovesNothingWhenRefused)
         EXPECT_EQ(folder.snapshot(), before);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, RenamePathOn, ::testing::Values(Volume::Local, Volume::Ntfs),
+                         [](const ::testing::TestParamInfo<Volume>& info) {
+                             return info.param == Volume::Local ? "Local" : "NtfsThroughFuse";
+                         });
 
 struct AttributeCase {
     const char* name;

@@ -20,9 +20,10 @@ namespace yc::testing_support {
 // A fresh folder per test, removed afterwards, with raw byte access to its files.
 class ScratchFolder {
 public:
-    ScratchFolder()
+    // `parent` ends with a separator.
+    explicit ScratchFolder(const std::string& parent = ::testing::TempDir())
     {
-        std::string pattern = ::testing::TempDir() + "yc-posix-XXXXXX";
+        std::string pattern = parent + "yc-posix-XXXXXX";
         root_ = ::mkdtemp(pattern.data()) ? pattern : std::string{};
     }
     ~ScratchFolder() { std::filesystem::remove_all(root_); }
