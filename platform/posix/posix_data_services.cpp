@@ -67,11 +67,29 @@ std::optional<std::filesystem::path> movedByRenaming(std::filesystem::path folde
     return parent / folder.filename();
 }
 
+struct EntryIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const EntryIdentity&) const = default;
+};
+
+// The entry itself, a link not followed.
+std::optional<EntryIdentity> identityOf(const std::filesystem::path& entry)
+{
+    struct stat info {};
+    if (::lstat(entry.c_str(), &info) != 0)
+        return std::nullopt;
+    return EntryIdentity{info.st_dev, info.st_ino};
+}
+
 // Resolves a path step by step as the kernel does, noting whether any step, a
 // link's own name or any step of where it leads, is at or below `moved`: a
 // rename of that entry would take the path along or break it.
 struct PathWalk {
     const std::filesystem::path& moved;
+    // On a volume that ignores case (FAT, exFAT) another spelling names the same
+    // entry, so a step is also compared with the entry itself.
+    const std::optional<EntryIdentity> movedEntry = identityOf(moved);
     bool passed = false;
     bool unsure = false;  // a link that cannot be read, or too many links
     int linksLeft = 40;
@@ -92,7 +110,7 @@ struct PathWalk {
                 continue;
             }
             const fs::path entry = at / part;
-            if (isAtOrBelow(entry, moved)) {
+            if (isAtOrBelow(entry, moved) || (movedEntry && identityOf(entry) == movedEntry)) {
                 passed = true;
                 break;
             }

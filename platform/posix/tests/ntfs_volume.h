@@ -15,7 +15,11 @@ namespace yc::testing_support {
 // where they are missing, Unavailable() says so.
 class NtfsVolume {
 public:
-    NtfsVolume()
+    // Names that ignore case, as on FAT and exFAT sticks, come from ntfs-3g's
+    // other driver, which offers that.
+    enum class Names { Exact, CaseIgnored };
+
+    explicit NtfsVolume(Names names = Names::Exact)
     {
         if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) {
             unavailable_ = "mounting through FUSE needs root and /dev/fuse";
@@ -32,7 +36,9 @@ public:
         std::error_code error;
         std::filesystem::create_directory(mountPoint, error);
         if (!runs({"truncate", "-s", "16M", image}) || !runs({"mkntfs", "-F", "-q", "-f", image}) ||
-            !runs({"ntfs-3g", image, mountPoint.string()})) {
+            !runs(names == Names::Exact ? std::vector<std::string>{"ntfs-3g", image, mountPoint.string()}
+                                        : std::vector<std::string>{"lowntfs-3g", "-o", "ignore_case", image,
+                                                                   mountPoint.string()})) {
             unavailable_ = "mkntfs or ntfs-3g failed";
             return;
         }

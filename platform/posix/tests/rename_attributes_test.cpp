@@ -216,6 +216,22 @@ TEST(PathWithin, WhatARenameOfTheFolderWouldTakeAlongOrBreak)
             << c.path << " in " << c.folder;
 }
 
+// A portable copy on a stick formatted for Windows: typed in another case, the
+// program's own folder is still the program's own folder.
+TEST(PathWithin, ASpellingInAnotherCaseOnAVolumeThatIgnoresCase)
+{
+    NtfsVolume volume(NtfsVolume::Names::CaseIgnored);
+    if (!volume.Unavailable().empty())
+        GTEST_SKIP() << volume.Unavailable();
+    ScratchFolder folder(volume.Root());
+    folder.makeFolder("Program/Sub");
+    folder.put("Program/ovlas.DAT", "x");
+    PosixDataServices data;
+    EXPECT_TRUE(data.PathWithin(folder.text("Program/ovlas.DAT"), folder.text("PROGRAM")));
+    EXPECT_TRUE(data.PathWithin(folder.text("Program/Sub/x.DAT"), folder.text("program/sub")));
+    EXPECT_FALSE(data.PathWithin(folder.text("Program/ovlas.DAT"), folder.text("PROGRAM/SUB")));
+}
+
 TEST(MakeFolders, MakesMissingParentsAndFailsWhereAFileStands)
 {
     ScratchFolder folder;
