@@ -42,11 +42,12 @@ PayloadHead ReadPayloadHead(CryptoServices& crypto, ProtectedStream& stream, con
     const Text storedPasswordDigest = stream.ReadText(DigestSize);
     if (storedPasswordDigest != crypto.DataDigest(toBytes(password))) {
         // The stream's header proves the password: a digest that cannot be read
-        // after it is damage, and "wrong password" would send the user guessing.
+        // after it is damage, and "wrong password" would send the user guessing;
+        // so would a read, or a key derivation, that failed before the proof.
         const bool damaged = stream.PasswordAccepted() && storedPasswordDigest.empty();
-        head.outcome = !damaged                ? ReadOutcome::WrongPassword
-                       : stream.ReadFailed() ? ReadOutcome::Unreadable
-                                             : ReadOutcome::Tampered;
+        head.outcome = stream.ReadFailed() ? ReadOutcome::Unreadable
+                       : damaged           ? ReadOutcome::Tampered
+                                           : ReadOutcome::WrongPassword;
         return head;
     }
     head.storedDigest = stream.ReadText(DigestSize);

@@ -16,6 +16,7 @@ namespace {
 
 using namespace literals;
 using testing_support::FileSizeLimit;
+using testing_support::HoldsWithLittleMemory;
 using testing_support::ScratchFolder;
 
 OpenSslCryptoServices Services() { return OpenSslCryptoServices({1, 1, 1}, 1000); }
@@ -146,6 +147,27 @@ TEST(ProtectedFile, BlockLargerThanMemoryIsUnreadable)
     const std::uint64_t tags = (Claimed / (1 << 20)) * 16;
     ASSERT_EQ(::truncate((folder.root() / "f").c_str(), static_cast<off_t>(BlockLengthAt + 8 + Claimed + tags + 25)), 0);
     EXPECT_EQ(Verify(crypto, folder.text("f"), "pw"_t).outcome, ReadOutcome::Unreadable);
+}
+
+// A key derivation the memory left cannot hold fails the work, not the process:
+// the file reads as unreadable, not as a wrong password, and a write puts
+// nothing in place.
+TEST(ProtectedFile, AKeyDerivationWithoutMemoryFailsTheWorkNotTheProcess)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer maps more than the limit leaves";
+#endif
+    ScratchFolder folder;
+    OpenSslCryptoServices costly({17, 8, 1}, 1000);  // a table of 128 MiB
+    ASSERT_TRUE(WriteProtectedFile(costly, folder.text("f"), "pw"_t, Content(10)));
+    const auto before = folder.snapshot();
+    EXPECT_TRUE(HoldsWithLittleMemory(
+        [&] {
+            return Verify(costly, folder.text("f"), "pw"_t).outcome == ReadOutcome::Unreadable &&
+                   !WriteProtectedFile(costly, folder.text("g"), "pw"_t, Content(10));
+        },
+        48 << 20));
+    EXPECT_EQ(folder.snapshot(), before);
 }
 
 // Mend: a write that fails part-way is no success, and leaves nothing behind.

@@ -140,9 +140,15 @@ struct StreamKeys {
 
 bool DeriveStreamKeys(ByteView password, ByteView salt, const ScryptParams& params, StreamKeys& keys)
 {
-    Secret<32> master;
-    ByteView info(reinterpret_cast<const std::uint8_t*>(KeyLabel.data()), KeyLabel.size());
-    return Scrypt(password, salt, params, master.bytes) && Hkdf(master.bytes, {}, info, keys.material.bytes);
+    // Runs on a thread of its own, where a table too large for the memory left
+    // would end the process: it fails the stream instead.
+    try {
+        Secret<32> master;
+        ByteView info(reinterpret_cast<const std::uint8_t*>(KeyLabel.data()), KeyLabel.size());
+        return Scrypt(password, salt, params, master.bytes) && Hkdf(master.bytes, {}, info, keys.material.bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 std::vector<std::uint8_t> HeaderBody(int level, const ScryptParams& params, ByteView salt)
@@ -687,6 +693,9 @@ private:
     {
         derivation_.join();
         bool ok = derived_;
+        // A key that could not be made says nothing of the password.
+        if (!ok)
+            readFailed_ = true;
         if (ok) {
             Digest32 mac = HmacSha256(ByteView(keys_.headerKey(), 32), ByteView(header_.data(), HeaderBodySize));
             ok = CRYPTO_memcmp(mac.data(), header_.data() + HeaderBodySize, mac.size()) == 0;

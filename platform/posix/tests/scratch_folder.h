@@ -82,6 +82,25 @@ inline bool HoldsForAnotherUser(const std::function<bool()>& check)
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Whether `check` holds in a child that may map only `spare` bytes more than
+// it has mapped already: allocations beyond that fail, as on a machine short of
+// memory. The address sanitizer maps far more than any such limit leaves.
+inline bool HoldsWithLittleMemory(const std::function<bool()>& check, std::size_t spare)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        const rlimit limit{pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + spare, RLIM_INFINITY};
+        if (!statm || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Lets no write grow a file beyond `bytes` while it lives: a real write failure
 // that root cannot step over, unlike permission bits.
 class FileSizeLimit {
