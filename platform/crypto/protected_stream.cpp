@@ -625,9 +625,13 @@ public:
         std::uint64_t at = Position();
         std::uint32_t item = item_;
         // The heads are stored in the clear: walk them to the first block. Anything
-        // odd ends the walk; the items are checked again when they are read.
+        // odd ends the walk; the items are checked again when they are read. A
+        // file of ours has a few heads before its block; a crafted one of millions
+        // would cost a read each before any check.
+        constexpr int MostHeads = 16;
+        int heads = 0;
         for (std::array<std::uint8_t, ItemHeadSize> head{};
-             at < size_ && ReadAt(fd, head.data(), 1, static_cast<off_t>(at));) {
+             heads++ < MostHeads && at < size_ && ReadAt(fd, head.data(), 1, static_cast<off_t>(at));) {
             if (head[0] == KindInteger) {
                 at += IntegerRecordSize;
                 continue;

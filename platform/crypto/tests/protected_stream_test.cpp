@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 namespace yc {
@@ -167,6 +168,34 @@ TEST(ProtectedStream, CraftedFiguresAreBoundedByTheReader)
     stream = crypto.OpenProtected(folder.text("s"), StreamMode::Read, "pw"_t, Level);
     EXPECT_EQ(stream->ReadInt32(), -7);
     EXPECT_EQ(stream->ReadText(1u << 30), ""_t);
+}
+
+// Read calls this process has made so far.
+std::uint64_t ReadCalls()
+{
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    std::uint64_t count = 0;
+    while (io >> field >> count)
+        if (field == "syscr:")
+            return count;
+    return 0;
+}
+
+// Reading ahead walks the heads stored in the clear before any check: a crafted
+// file of a million of them does not get a read for each.
+TEST(ProtectedStream, ReadingAheadWalksOnlyAFewHeads)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto = Services();
+    WriteSample(crypto, folder.text("s"), "pw"_t, PatternBytes(10));
+    folder.put("crafted", folder.get("s").substr(0, HeaderSize) + std::string(5 << 20, 'I'));
+    auto stream = crypto.OpenProtected(folder.text("crafted"), StreamMode::Read, "pw"_t, Level);
+    ASSERT_TRUE(stream);
+    const std::uint64_t before = ReadCalls();
+    ASSERT_GT(before, 0u);
+    stream->ReadAheadWhileKeying(std::uint64_t{1} << 30);
+    EXPECT_LT(ReadCalls() - before, 100u);
 }
 
 // A cut or extended file, or an end record altered or put after forged records,
