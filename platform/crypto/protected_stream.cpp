@@ -310,7 +310,10 @@ public:
         // A block or reserved text left unfinished leaves the file incomplete.
         if (piecewise_ || reserved_)
             failed_ = true;
-        WriteItem(KindEnd, {});
+        // An unfinished block's item number is the end record's too: sealing it
+        // would use a nonce twice, in a file that is thrown away anyway.
+        if (!failed_)
+            WriteItem(KindEnd, {});
         closed_ = true;
         // An item that could not be sealed leaves the file incomplete: never put in place.
         committed_ = !failed_ && file_.Commit();
