@@ -1,6 +1,7 @@
 #include "platform/crypto/parallel.h"
 
 #include <algorithm>
+#include <exception>
 #include <thread>
 
 namespace yc::crypto {
@@ -26,12 +27,27 @@ std::vector<std::size_t> SplitBounds(std::size_t size, std::size_t shares, std::
 
 void RunShares(std::size_t shares, const std::function<void(std::size_t)>& work)
 {
-    std::vector<std::jthread> helpers;
-    helpers.reserve(shares > 0 ? shares - 1 : 0);
-    for (std::size_t i = 1; i < shares; ++i)
-        helpers.emplace_back([&work, i] { work(i); });
-    if (shares > 0)
-        work(0);
+    // What a share throws reaches the caller, as from work on its own thread;
+    // thrown on a helper, it would end the process.
+    std::vector<std::exception_ptr> thrown(shares);
+    auto share = [&work, &thrown](std::size_t i) {
+        try {
+            work(i);
+        } catch (...) {
+            thrown[i] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(shares > 0 ? shares - 1 : 0);
+        for (std::size_t i = 1; i < shares; ++i)
+            helpers.emplace_back(share, i);
+        if (shares > 0)
+            share(0);
+    }
+    for (const std::exception_ptr& error : thrown)
+        if (error)
+            std::rethrow_exception(error);
 }
 
 } // namespace yc::crypto

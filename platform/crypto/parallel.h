@@ -13,7 +13,7 @@ std::size_t WorkerCount();
 std::vector<std::size_t> SplitBounds(std::size_t size, std::size_t shares, std::size_t align);
 
 // Runs work(i) for every i below `shares`, each on its own thread (the caller's
-// for the first), and returns when all are done.
+// for the first), and returns when all are done; then throws what a share threw.
 void RunShares(std::size_t shares, const std::function<void(std::size_t)>& work);
 
 } // namespace yc::crypto
