@@ -1,6 +1,7 @@
 #include "platform/crypto/data_digest.h"
 
 #include "platform/crypto/parallel.h"
+#include "platform/secure_wipe.h"
 
 #include <algorithm>
 #include <string_view>
@@ -59,8 +60,10 @@ public:
         const std::uint64_t leaves = (length + LeafSize - 1) / LeafSize;
         for (std::uint64_t leaf = 0; leaf < leaves; ++leaf)
             root.Add(lanes_[leaf % lanes_.size()].leaves[leaf / lanes_.size()]);
-        const Digest32 digest = root.Finish();
-        return Text::fromBytesOf(ToHex(ByteView(digest.data(), 16)));
+        Digest32 digest = root.Finish();
+        Text hex = Text::fromBytesOf(ToHex(ByteView(digest.data(), 16)));
+        secureWipe(digest.data(), digest.size());
+        return hex;
     }
 
 private:
@@ -68,7 +71,8 @@ private:
     struct alignas(64) Lane {
         std::uint64_t position = 0;
         Sha256Stream partial;
-        std::vector<Digest32> leaves;
+        // A password's digest has one leaf, its plain SHA-256: quick to test guesses on.
+        std::vector<Digest32, WipingAllocator<Digest32>> leaves;
     };
 
     static void HashWhole(Lane& lane, const std::vector<std::span<const std::uint8_t>>& whole)
