@@ -2,6 +2,16 @@
 
 namespace yc {
 
+FileWritten CloseOutput(ProtectedStream& stream, const SourceCheck& unchanged)
+{
+    // A full disk must not read as success: only a complete file counts. The
+    // output may replace the source itself, so a version saved meanwhile would
+    // be lost with it: the source is looked at once more at the last moment.
+    if (stream.CloseStreamIf(unchanged))
+        return FileWritten::Written;
+    return unchanged && !unchanged() ? FileWritten::SourceUnreadable : FileWritten::NotWritten;
+}
+
 bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& password, Bytes content)
 {
     return WriteProtectedFileReading(crypto, path, password, [&content] { return std::move(content); }) ==
@@ -9,7 +19,7 @@ bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& pa
 }
 
 FileWritten WriteProtectedFileReading(CryptoServices& crypto, const Text& path, const Text& password,
-                                      const ContentReader& read)
+                                      const ContentReader& read, const SourceCheck& unchanged)
 {
     std::unique_ptr<ProtectedStream> stream = crypto.OpenProtected(path, StreamMode::WriteNew, password,
                                                                    ProtectionLevel);
@@ -18,15 +28,15 @@ FileWritten WriteProtectedFileReading(CryptoServices& crypto, const Text& path, 
     stream->WriteInt32(FileMagic);
     stream->WriteText(crypto.DataDigest(toBytes(password)));
     std::optional<Bytes> content = read();
-    if (!content)
+    // Written to while it was read, the content may mix two versions.
+    if (!content || (unchanged && !unchanged()))
         return FileWritten::SourceUnreadable;  // the stream, never closed, puts nothing in place
     Bytes payload = EncryptContent(crypto, std::move(*content), password);
     if (payload.empty())
         return FileWritten::NotWritten;
     stream->WriteText(crypto.DataDigest(payload));
     stream->WriteBlock(payload);
-    // A full disk must not read as success: only a complete file counts.
-    return stream->CloseStream() ? FileWritten::Written : FileWritten::NotWritten;
+    return CloseOutput(*stream, unchanged);
 }
 
 std::unique_ptr<ProtectedStream> OpenProtectedFile(CryptoServices& crypto, const Text& path, const Text& password)

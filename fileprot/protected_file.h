@@ -34,13 +34,21 @@ bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& pa
 
 // Gives the content to protect; nothing when it cannot be read.
 using ContentReader = std::function<std::optional<Bytes>()>;
+// Whether the source is still the file, and the version, that was read.
+using SourceCheck = std::function<bool()>;
 enum class FileWritten { Written, SourceUnreadable, NotWritten };
 // WriteProtectedFile with the stream opened before the content is read: the
 // stream's key derivation (one core, most of a second) runs while `read` and the
 // cipher chain work. The output is a temporary file until the end, so the
-// content may come from the target itself.
+// content may come from the target itself. With `unchanged`, a source that
+// changed while it was read, or before the output takes its place, counts as
+// unreadable and nothing is put in place.
 FileWritten WriteProtectedFileReading(CryptoServices& crypto, const Text& path, const Text& password,
-                                      const ContentReader& read);
+                                      const ContentReader& read, const SourceCheck& unchanged = {});
+
+// Closes a written stream; its file takes its place only while `unchanged`
+// (when given) holds.
+FileWritten CloseOutput(ProtectedStream& stream, const SourceCheck& unchanged);
 
 // An open stream over an existing file, or null when it cannot be opened.
 std::unique_ptr<ProtectedStream> OpenProtectedFile(CryptoServices& crypto, const Text& path, const Text& password);

@@ -68,13 +68,19 @@ FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> p
 {
     if (pieces && pieces->Size() > HeldWholeUpTo(budget))
         return WriteProtectedFileInPieces(crypto, *pieces, path, password, PieceSizeFor(budget), progress);
-    pieces.reset();
-    const FileWritten written = WriteProtectedFileReading(crypto, path, password, [&]() -> std::optional<Bytes> {
-        std::optional<Bytes> content = readWhole(HeldWholeUpTo(budget));
-        if (content)
-            progress(0.25);
-        return content;
-    });
+    // Held open, the source tells whether it is still what was read.
+    SourceCheck unchanged;
+    if (pieces)
+        unchanged = [&pieces] { return !pieces->ChangedSinceOpen(); };
+    const FileWritten written = WriteProtectedFileReading(
+        crypto, path, password,
+        [&]() -> std::optional<Bytes> {
+            std::optional<Bytes> content = readWhole(HeldWholeUpTo(budget));
+            if (content)
+                progress(0.25);
+            return content;
+        },
+        unchanged);
     if (written == FileWritten::Written)
         progress(1.0);
     return written;
@@ -119,14 +125,11 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
         readings.Reading(tagReadings));
     if (!emitted)
         return failed();
-    if (source.ChangedSinceOpen())
-        return FileWritten::SourceUnreadable;
     stream->FillReservedText(digest->Finish());
-    // A full disk must not read as success: only a complete file counts.
-    if (!stream->CloseStream())
-        return FileWritten::NotWritten;
-    progress(1.0);
-    return FileWritten::Written;
+    const FileWritten written = CloseOutput(*stream, [&source] { return !source.ChangedSinceOpen(); });
+    if (written == FileWritten::Written)
+        progress(1.0);
+    return written;
 }
 
 PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,

@@ -234,7 +234,7 @@ bool AtomicFile::LinkUnnamed()
     return false;
 }
 
-bool AtomicFile::Commit()
+bool AtomicFile::Commit(const std::function<bool()>& stillWanted)
 {
     if (fd_ < 0 || failed_) {
         Discard();
@@ -246,7 +246,7 @@ bool AtomicFile::Commit()
     // Closing can report a late write error.
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
-    if (ok && ::rename(temp_.c_str(), target_.c_str()) == 0) {
+    if (ok && (!stillWanted || stillWanted()) && ::rename(temp_.c_str(), target_.c_str()) == 0) {
         DropTemporaryName();
         // The rename is durable only once the folder's entry reaches the disk; the
         // new content is in place either way, so a failure here changes nothing.

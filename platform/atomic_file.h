@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -40,8 +41,10 @@ public:
     std::uint64_t Reserve(std::uint64_t size);
     // Fills part of a reserved range; several threads may each fill their own.
     bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data);
-    // True only when the complete file is in place at the target.
-    bool Commit();
+    // True only when the complete file is in place at the target. With
+    // `stillWanted`, it takes its place only if that holds once the file is
+    // complete and synced, the last moment before the target is replaced.
+    bool Commit(const std::function<bool()>& stillWanted = {});
 
 private:
     // A named temporary file beside the target, 0600 until Commit gives it its mode.

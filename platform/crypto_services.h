@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -64,6 +65,9 @@ public:
 
     // Written streams: true only when the complete file is in place. Read streams: true.
     virtual bool CloseStream() = 0;
+    // CloseStream, a written file put in place only if `stillWanted` holds once
+    // it is complete and synced, the last moment before it replaces its target.
+    virtual bool CloseStreamIf(const std::function<bool()>& stillWanted) = 0;
     // Read streams: whether an item could not be read at all (an I/O error, or
     // more than memory can hold), as opposed to one that did not authenticate.
     virtual bool ReadFailed() const = 0;

@@ -13,8 +13,9 @@ public:
     // Exactly out.size() bytes from `offset`; false on a read error or a file
     // that has become shorter.
     virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
-    // Whether the file was written to since it was opened: work that read it more
-    // than once must not trust what it made from it.
+    // Whether the file was written to since it was opened, or its name now names
+    // another file: work that read it more than once must not trust what it made
+    // from it, and an output that replaces it would lose the newer version.
     virtual bool ChangedSinceOpen() = 0;
 };
 

@@ -3,11 +3,16 @@
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/crypto/wide_instructions.h"
 #include "platform/posix/piece_files.h"
+#include "platform/posix/whole_file.h"
 #include "platform/posix/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 
 namespace yc {
@@ -168,6 +173,73 @@ TEST(ProtectedFilePiecesSource, AChangeBetweenReadingsIsAnUnreadableSourceAndWri
         EXPECT_EQ(WriteProtectedFileInPieces(crypto, unchanged, folder.text("file.ycf"), "密码"_t, Piece, [](double) {}),
                   FileWritten::Written);
         std::filesystem::remove(folder.root() / "file.ycf");
+    }
+}
+
+// A source file that a save changes at the `savedAt`-th look whether it is
+// still what was read: just before the look, as an editor saves beside the work.
+class SavedMeanwhile : public PieceSource {
+public:
+    SavedMeanwhile(std::unique_ptr<PieceSource> file, int savedAt, std::function<void()> save)
+        : file_(std::move(file)), looksLeft_(savedAt), save_(std::move(save))
+    {
+    }
+    std::uint64_t Size() const override { return file_->Size(); }
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return file_->ReadAt(offset, out); }
+    bool ChangedSinceOpen() override
+    {
+        if (--looksLeft_ == 0)
+            save_();
+        return file_->ChangedSinceOpen();
+    }
+
+private:
+    std::unique_ptr<PieceSource> file_;
+    int looksLeft_;
+    std::function<void()> save_;
+};
+
+// Encrypting a file onto itself while an editor saves a new version: the work
+// is refused and the new version stays, whether it came while the file was read
+// or in the last moment before the output would have replaced it, written in
+// place or renamed over the file.
+TEST(ProtectSource, ANewVersionSavedMeanwhileIsNeitherMixedInNorLost)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    const std::string path = (folder.root() / "doc").string();
+    const std::string old = Content(3 * Chunk), saved = Content(Chunk + 1);
+    const std::function<void()> saves[] = {
+        [&] { std::ofstream(path, std::ios::binary | std::ios::app) << saved; },
+        [&] {
+            folder.put("doc.new", saved);
+            std::filesystem::rename(folder.root() / "doc.new", path);
+        },
+    };
+    struct Way {
+        const char* name;
+        std::uint64_t budget;
+        int savedAt;
+    };
+    const Way ways[] = {
+        {"held whole, saved while read", 1ull << 30, 1},
+        {"held whole, saved at the last moment", 1ull << 30, 2},
+        {"in pieces, saved at the last moment", Chunk, 1},
+    };
+    for (const Way& way : ways) {
+        for (std::size_t s = 0; s < std::size(saves); ++s) {
+            SCOPED_TRACE(testing::Message() << way.name << ", save " << s);
+            folder.put("doc", old);
+            const std::string expected = s == 0 ? old + saved : saved;
+            auto source = std::make_unique<SavedMeanwhile>(OpenPieceSource(path), way.savedAt, saves[s]);
+            const FileWritten written = ProtectSource(
+                crypto, std::move(source), [&](std::uint64_t atMost) { return readWholeFile(path, atMost); },
+                folder.text("doc"), "密码"_t, way.budget, [](double) {});
+            EXPECT_EQ(written, FileWritten::SourceUnreadable);
+            const auto left = folder.snapshot();
+            EXPECT_EQ(left.size(), 1u);
+            EXPECT_TRUE(left.count("doc") && left.at("doc") == expected) << "the saved version is lost";
+        }
     }
 }
 

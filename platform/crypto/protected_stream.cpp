@@ -303,7 +303,9 @@ public:
     bool ReadFailed() const override { return false; }
     bool PasswordAccepted() const override { return false; }
 
-    bool CloseStream() override
+    bool CloseStream() override { return CloseStreamIf({}); }
+
+    bool CloseStreamIf(const std::function<bool()>& stillWanted) override
     {
         if (closed_)
             return committed_;
@@ -316,7 +318,7 @@ public:
             WriteItem(KindEnd, {});
         closed_ = true;
         // An item that could not be sealed leaves the file incomplete: never put in place.
-        committed_ = !failed_ && file_.Commit();
+        committed_ = !failed_ && file_.Commit(stillWanted);
         return committed_;
     }
 
@@ -684,6 +686,7 @@ public:
         file_.reset();
         return true;
     }
+    bool CloseStreamIf(const std::function<bool()>&) override { return CloseStream(); }
 
 private:
     enum class State { Plain, Unverified, Authentic, Unauthentic, Broken };

@@ -21,22 +21,27 @@ bool SameVersion(const struct stat& a, const struct stat& b)
 
 class FileSource : public PieceSource {
 public:
-    FileSource(int fd, const struct stat& opened) : fd_(fd), opened_(opened) {}
+    FileSource(int fd, const struct stat& opened, std::string path) : fd_(fd), opened_(opened), path_(std::move(path)) {}
     ~FileSource() override { ::close(fd_); }
 
     std::uint64_t Size() const override { return static_cast<std::uint64_t>(opened_.st_size); }
 
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return ReadExactlyAt(fd_, out, offset); }
 
+    // A file saved by renaming a new version over it is unchanged itself: its
+    // name then names another file.
     bool ChangedSinceOpen() override
     {
         struct stat now {};
-        return ::fstat(fd_, &now) != 0 || !SameVersion(now, opened_);
+        struct stat named {};
+        return ::fstat(fd_, &now) != 0 || !SameVersion(now, opened_) || ::stat(path_.c_str(), &named) != 0 ||
+               named.st_dev != opened_.st_dev || named.st_ino != opened_.st_ino;
     }
 
 private:
     int fd_;
     struct stat opened_;
+    std::string path_;
 };
 
 class AtomicSink : public PieceSink {
@@ -63,7 +68,7 @@ std::unique_ptr<PieceSource> OpenPieceSource(const std::string& osPath)
         return nullptr;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<FileSource>(fd, info);
+    return std::make_unique<FileSource>(fd, info, osPath);
 }
 
 std::unique_ptr<PieceSink> CreatePieceSink(const std::string& osPath)
