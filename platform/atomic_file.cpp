@@ -124,6 +124,11 @@ AtomicFile::AtomicFile(std::string target, TemporaryFile kind) : target_(std::mo
     if (target_.empty() || target_.back() == '/')
         return;
     target_ = throughLinks(std::move(target_));
+    // A pipe, socket or device there is no file to replace: renamed over, it
+    // would be gone, /dev/null itself for a process running as root.
+    struct stat existing {};
+    if (::lstat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+        return;
     folder_ = folderOf(target_);
     removeStaleTemporaries(folder_);
     if (kind == TemporaryFile::UnnamedWhereSupported)

@@ -25,7 +25,8 @@ enum class TemporaryFile {
 // file in the target's folder, synced, then renamed over the target. On any
 // failure, or when dropped uncommitted, the target is as it was and the
 // temporary file is gone. A replaced file keeps its permission bits; a new one
-// gets those of the umask.
+// gets those of the umask. A target that is there but no file (a folder, a pipe,
+// a socket, a device) is left alone: the file does not open.
 class AtomicFile {
 public:
     // `target` is an OS path.

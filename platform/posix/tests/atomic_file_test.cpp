@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -232,6 +236,47 @@ TEST(AtomicFile, ALinkOfAnotherUserIsNotFollowed)
     EXPECT_FALSE(std::filesystem::is_symlink(root / "planted"));
     EXPECT_EQ(folder.get("planted"), "new");
     EXPECT_EQ(folder.get("mine"), "old");
+}
+
+// What is there but is no file is never replaced by one: a folder, a pipe, a
+// socket, a device (as root, /dev/null itself was replaced), also through a link.
+TEST(AtomicFile, WhatIsNoFileStaysAsItIs)
+{
+    ScratchFolder folder;
+    const std::filesystem::path root = folder.root();
+    folder.makeFolder("folder");
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (root / "socket").c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(listening);
+    std::vector<std::string> targets = {"folder", "pipe", "socket", "link to pipe"};
+    std::filesystem::create_symlink(root / "pipe", root / "link to pipe");
+    if (::mknod((root / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets.push_back("device");
+    const auto kindOf = [&](const std::string& name) {
+        struct stat info {};
+        ::lstat((root / name).c_str(), &info);
+        return info.st_mode & S_IFMT;
+    };
+    for (TemporaryFile kind : EveryKind) {
+        for (const std::string& target : targets) {
+            SCOPED_TRACE(target);
+            const auto before = kindOf(target);
+            AtomicFile file((root / target).string(), kind);
+            file.Write(bytesOf("new"));
+            EXPECT_FALSE(file.Commit());
+            EXPECT_EQ(kindOf(target), before);
+        }
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(left, targets);
 }
 
 TEST(AtomicFile, DroppedUncommittedLeavesTheTargetAsItWas)
