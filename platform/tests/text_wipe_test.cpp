@@ -1,51 +1,9 @@
-// Its own executable: it replaces the global allocation functions to look into
-// every block freed while a test watches, which no other test should pay for
-// (and which the sanitizers' own replacements would not allow).
+#include "platform/tests/freed_memory_watch.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <new>
 #include <string>
-
-namespace {
-
-std::atomic<bool> watching{false};
-const char* watchedFor = nullptr;  // bytes that must not survive in freed memory
-std::size_t watchedSize = 0;
-std::atomic<int> freedWithSecret{0};
-
-void Look(void* block, std::size_t size)
-{
-    if (!block || !watching.load() || size < watchedSize)
-        return;
-    if (::memmem(block, size, watchedFor, watchedSize))
-        ++freedWithSecret;
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept
-{
-    Look(block, block ? ::malloc_usable_size(block) : 0);
-    std::free(block);
-}
-void operator delete(void* block, std::size_t size) noexcept
-{
-    Look(block, size);
-    std::free(block);
-}
 
 namespace yc {
 namespace {
@@ -55,16 +13,7 @@ protected:
     // Longer than a string's inner buffer, so it lives on the heap.
     const std::string secret = "口令-0123456789-abcdefghij";
 
-    int FreedWithSecret(const std::function<void()>& work)
-    {
-        watchedFor = secret.data();
-        watchedSize = secret.size();
-        freedWithSecret = 0;
-        watching = true;
-        work();
-        watching = false;
-        return freedWithSecret;
-    }
+    int FreedWithSecret(const std::function<void()>& work) { return testing_support::FreedHolding(secret, work); }
 };
 
 // The watch itself: a plain string freed with the secret in it is seen.
