@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "app/wiring.h"
 #include "platform/core_dumps.h"
+#include "platform/ending_signals.h"
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/path.h"
 #include "platform/posix/posix_data_services.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
 {
     yc::KeepSecretsOutOfCoreDumps();
     yc::RemoveTemporaryNamesOnEndingSignals();
+    yc::FailWritesPastTheFileSizeLimit();
     yc::QtApplication application;
     const yc::DesktopStart start = yc::ReadDesktopStart(argc, argv);
     yc::Settings settings = yc::defaultSettings();

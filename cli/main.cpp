@@ -8,6 +8,7 @@
 #include "platform/udev/udev_device_info.h"
 #include "cli/progress_line.h"
 #include "platform/core_dumps.h"
+#include "platform/ending_signals.h"
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/temporary_names.h"
 
@@ -122,6 +123,7 @@ int main(int argc, char** argv)
 {
     yc::KeepSecretsOutOfCoreDumps();
     yc::RemoveTemporaryNamesOnEndingSignals();
+    yc::FailWritesPastTheFileSizeLimit();
     // The exit code tells the outcome: a reader of the message that has gone away
     // must not turn a command that did its work into a death by signal.
     std::signal(SIGPIPE, SIG_IGN);

@@ -123,11 +123,12 @@ private:
     std::string seen_;
 };
 
-// Makes the tool's writes fail beyond `bytes`.
+// Makes the tool's writes fail beyond `bytes`, as `ulimit -f` in a shell does:
+// with the limit's signal at its default, which would end the tool.
 std::function<void()> FileSizeLimit(rlim_t bytes)
 {
     return [bytes] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         rlimit limit{bytes, bytes};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     };

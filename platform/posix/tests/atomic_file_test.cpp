@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "platform/ending_signals.h"
 #include "platform/temporary_names.h"
 #include "scratch_folder.h"
 
@@ -119,7 +120,7 @@ TEST(AtomicFile, AnEndingSignalRemovesTheNamedTemporaryFirst)
     ScratchFolder folder;
     folder.put("out.txt", "old");
     const auto before = folder.snapshot();
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int signal : EndingSignals) {
         EXPECT_EQ(KillWriterMidway((folder.root() / "out.txt").string(), TemporaryFile::Named,
                                    std::string(1 << 20, 'p'), signal, RemoveTemporaryNamesOnEndingSignals),
                   signal);
