@@ -130,9 +130,12 @@ AtomicFile::AtomicFile(std::string target, TemporaryFile kind) : target_(std::mo
     if (::lstat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
         return;
     folder_ = folderOf(target_);
+    folderFd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0)
+        return;
     removeStaleTemporaries(folder_);
     if (kind == TemporaryFile::UnnamedWhereSupported)
-        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        fd_ = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0 && (kind == TemporaryFile::Named || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
         fd_ = CreateNamed();
     if (fd_ < 0)
@@ -147,6 +150,8 @@ AtomicFile::AtomicFile(std::string target, TemporaryFile kind) : target_(std::mo
 AtomicFile::~AtomicFile()
 {
     Discard();
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
 }
 
 bool AtomicFile::Write(std::span<const std::uint8_t> data)
@@ -195,10 +200,10 @@ bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> dat
 // renamed over it: linkat cannot replace an existing name.
 // A name is remembered before the file has it, so that no moment leaves a named
 // temporary file that a signal ending the process would not remove.
-void AtomicFile::NameTemporary(std::string path)
+void AtomicFile::NameTemporary(std::string name)
 {
-    temp_ = std::move(path);
-    tempSlot_ = RememberTemporaryName(temp_);
+    temp_ = std::move(name);
+    tempSlot_ = RememberTemporaryName(folderFd_, temp_);
 }
 
 void AtomicFile::DropTemporaryName()
@@ -210,8 +215,8 @@ void AtomicFile::DropTemporaryName()
 int AtomicFile::CreateNamed()
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        NameTemporary(folder_ + "/" + freshTempName());
-        const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        NameTemporary(freshTempName());
+        const int fd = ::openat(folderFd_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             return fd;
         const bool taken = errno == EEXIST;
@@ -226,10 +231,10 @@ bool AtomicFile::LinkUnnamed()
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        NameTemporary(folder_ + "/" + freshTempName());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        NameTemporary(freshTempName());
+        if (::linkat(AT_FDCWD, self.c_str(), folderFd_, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
             // Without /proc, only a process allowed to open any file by its handle may link it.
-            (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH) == 0))
+            (errno == ENOENT && ::linkat(fd_, "", folderFd_, temp_.c_str(), AT_EMPTY_PATH) == 0))
             return true;
         const bool taken = errno == EEXIST;
         DropTemporaryName();
@@ -251,7 +256,7 @@ bool AtomicFile::Commit(const std::function<bool()>& stillWanted)
     // Closing can report a late write error.
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
-    if (ok && (!stillWanted || stillWanted()) && ::rename(temp_.c_str(), target_.c_str()) == 0) {
+    if (ok && (!stillWanted || stillWanted()) && ::renameat(folderFd_, temp_.c_str(), AT_FDCWD, target_.c_str()) == 0) {
         DropTemporaryName();
         // The rename is durable only once the folder's entry reaches the disk; the
         // new content is in place either way, so a failure here changes nothing.
@@ -274,7 +279,7 @@ void AtomicFile::Discard()
         fd_ = -1;
     }
     if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
+        ::unlinkat(folderFd_, temp_.c_str(), 0);
         DropTemporaryName();
     }
 }

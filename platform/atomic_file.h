@@ -51,13 +51,16 @@ private:
     // A named temporary file beside the target, 0600 until Commit gives it its mode.
     int CreateNamed();
     bool LinkUnnamed();
-    void NameTemporary(std::string path);
+    void NameTemporary(std::string name);
     void DropTemporaryName();
     void Discard();
 
     std::string target_;
     std::string folder_;
-    std::string temp_;  // empty while the file has no name
+    // The target's folder, held from the start: the temporary file is found in
+    // it even after the folder is renamed.
+    int folderFd_ = -1;
+    std::string temp_;  // the temporary file's name in it; empty while it has none
     int tempSlot_ = -1;  // where a signal that ends the process finds temp_
     int fd_ = -1;
     unsigned mode_ = 0600;

@@ -18,7 +18,8 @@ enum SlotState : int { Free, Filling, Held, Removing };
 // Fixed storage: a signal handler may neither allocate nor take a lock.
 struct Slot {
     std::atomic<int> state{Free};
-    char path[PATH_MAX];
+    int folder = -1;
+    char name[NAME_MAX + 1];
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -29,7 +30,7 @@ void removeNamesAndEnd(int signal)
     for (Slot& slot : slots) {
         int held = Held;
         if (slot.state.compare_exchange_strong(held, Removing))
-            ::unlink(slot.path);
+            ::unlinkat(slot.folder, slot.name, 0);
     }
     ::signal(signal, SIG_DFL);
     ::raise(signal);
@@ -37,15 +38,16 @@ void removeNamesAndEnd(int signal)
 
 } // namespace
 
-int RememberTemporaryName(const std::string& path)
+int RememberTemporaryName(int folder, const std::string& name)
 {
-    if (path.size() >= PATH_MAX)
+    if (name.size() > NAME_MAX)
         return -1;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         int free = Free;
         if (!slots[i].state.compare_exchange_strong(free, Filling))
             continue;
-        std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+        slots[i].folder = folder;
+        std::memcpy(slots[i].name, name.c_str(), name.size() + 1);
         slots[i].state.store(Held);
         return static_cast<int>(i);
     }

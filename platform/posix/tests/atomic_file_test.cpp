@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,12 @@ void makeOld(const std::filesystem::path& path)
 }
 
 // A child writing plaintext is ended by `signal` before it commits, as a crash
-// or the user would end it; `inChild` prepares the child first. Gives the
-// signal that ended the child, 0 when something else did.
+// or the user would end it; `inChild` prepares the child first, and
+// `beforeTheSignal` runs once the child has written. Gives the signal that
+// ended the child, 0 when something else did.
 int KillWriterMidway(const std::string& target, TemporaryFile kind, const std::string& plaintext,
-                     int signal = SIGKILL, void (*inChild)() = nullptr)
+                     int signal = SIGKILL, void (*inChild)() = nullptr,
+                     const std::function<void()>& beforeTheSignal = {})
 {
     int ready[2];
     if (::pipe(ready) != 0)
@@ -70,6 +73,8 @@ int KillWriterMidway(const std::string& target, TemporaryFile kind, const std::s
     }
     char state = 0;
     EXPECT_EQ(::read(ready[0], &state, 1), 1);
+    if (beforeTheSignal)
+        beforeTheSignal();
     ::kill(child, signal);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -126,6 +131,34 @@ TEST(AtomicFile, AnEndingSignalRemovesTheNamedTemporaryFirst)
                   signal);
         EXPECT_EQ(folder.snapshot(), before) << strsignal(signal);
     }
+}
+
+// Where the temporary file has a name, a folder renamed while it is written
+// takes it along; it is removed there all the same: after a commit that finds
+// the target's folder gone, when dropped, and on an ending signal.
+TEST(AtomicFile, ATemporaryFileIsRemovedFromItsFolderRenamedMeanwhile)
+{
+    ScratchFolder folder;
+    const std::filesystem::path root = folder.root();
+    const auto move = [&root](const char* from, const char* to) { std::filesystem::rename(root / from, root / to); };
+    folder.makeFolder("a");
+    {
+        AtomicFile file((root / "a/doc").string(), TemporaryFile::Named);
+        ASSERT_TRUE(file.Write(bytesOf("content")));
+        move("a", "b");
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(root / "b"));
+    {
+        AtomicFile file((root / "b/doc").string(), TemporaryFile::Named);
+        ASSERT_TRUE(file.Write(bytesOf("content")));
+        move("b", "a");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(root / "a"));
+    EXPECT_EQ(KillWriterMidway((root / "a/doc").string(), TemporaryFile::Named, "content", SIGTERM,
+                               RemoveTemporaryNamesOnEndingSignals, [&] { move("a", "b"); }),
+              SIGTERM);
+    EXPECT_TRUE(std::filesystem::is_empty(root / "b"));
 }
 
 TEST(AtomicFile, RemovingOnEndingSignalsKeepsAnIgnoredSignalIgnored)
