@@ -2,10 +2,24 @@
 
 #include "folder/folder_controls.h"
 #include "folder/folder_state.h"
+#include "platform/path.h"
 
 namespace yc {
 using namespace literals;
 using namespace folder;
+
+namespace {
+
+// Whether only separators follow `end` in `path`: "x/" names x itself.
+bool endsTheName(const Text& path, std::size_t end)
+{
+    for (std::size_t i = end; i < path.size(); ++i)
+        if (!isSeparatorAt(path, i))
+            return false;
+    return true;
+}
+
+} // namespace
 
 CloakActions::CloakActions(GuiRuntime& gui, DataServices& data, FolderView& view, PasswordFile& passwords)
     : gui_(gui), data_(data), view_(view), passwords_(passwords)
@@ -45,8 +59,12 @@ void CloakActions::Restore()
     Text failure = "程序恢复失败！\r\n文件夹可能正在使用或无法改名。"_t;
     Text path = gui_.Content(PathBox);
     long at = path.lastPos(CloakSuffix);
-    // A hand-edited path may carry no suffix: there is no name to give back.
-    if (at < 0) {
+    // A hand-edited path may carry no suffix, or carry it in the name of a folder
+    // above, which would move this one into another: there is no name to give
+    // back. Restored with the folder that holds it, the password file would move
+    // away and the empty password would restore every cloaked folder.
+    if (at < 0 || !endsTheName(path, static_cast<std::size_t>(at - 1) + CloakSuffix.size()) ||
+        passwords_.LiesWithin(path)) {
         Fail(failure);
         return;
     }

@@ -205,6 +205,51 @@ TEST_F(CloakRestoreTest, TheFolderThatHoldsThePasswordFileIsNotCloaked)
     EXPECT_TRUE(existsOnDisk("programs" + Suffix));
 }
 
+// The program's folder inside a cloaked one: restored with it, the password file
+// would move away, and the empty password would then restore every cloaked folder.
+class ProgramInACloakedFolderTest : public testing_support::FolderPageTest {
+protected:
+    ProgramInACloakedFolderTest() : FolderPageTest("box" + Suffix + "/program") {}
+};
+
+TEST_F(ProgramInACloakedFolderTest, TheCloakedFolderThatHoldsThePasswordFileIsNotRestored)
+{
+    const Text password = "口令Ab1"_t;
+    ASSERT_TRUE(passwords.SaveFolderPassword(password));
+    chooseFolder("box" + Suffix);
+    ASSERT_TRUE(gui.Type(PasswordBox, password));
+    const auto disk = scratch.snapshot();
+    ASSERT_TRUE(gui.Click(RestoreButton));
+    EXPECT_EQ(scratch.snapshot(), disk);
+    EXPECT_EQ(caption(StatusLine), Text::fromUtf8(RestoreFailed));
+    EXPECT_FALSE(passwords.CheckFolderPassword(""_t));
+}
+
+// Only the folder's own name gives its name back: a suffix in the name of a
+// folder above it would move the folder into another one.
+TEST_F(CloakRestoreTest, RestoringTakesTheSuffixOnlyFromTheFoldersOwnName)
+{
+    scratch.makeFolder("data/box" + Suffix + "/inner");
+    scratch.makeFolder("data/box");
+    chooseFolder("data/box" + Suffix);
+    ASSERT_TRUE(gui.Type(PasswordBox, Password));
+    ASSERT_TRUE(gui.EraseAll(PathBox));
+    ASSERT_TRUE(gui.Type(PathBox, scratch.text("data/box" + Suffix + "/inner")));
+    const auto disk = scratch.snapshot();
+    ASSERT_TRUE(gui.Click(RestoreButton));
+    EXPECT_EQ(scratch.snapshot(), disk);
+    EXPECT_EQ(caption(StatusLine), Text::fromUtf8(RestoreFailed));
+
+    // Separators after the name still name the folder itself.
+    std::filesystem::remove(scratch.root() / "data/box");
+    chooseFolder("data/box" + Suffix);
+    ASSERT_TRUE(gui.EraseAll(PathBox));
+    ASSERT_TRUE(gui.Type(PathBox, scratch.text("data/box" + Suffix + "/")));
+    ASSERT_TRUE(gui.Click(RestoreButton));
+    EXPECT_FALSE(existsOnDisk("data/box" + Suffix));
+    EXPECT_TRUE(existsOnDisk("data/box/inner"));
+}
+
 TEST_F(CloakRestoreTest, RestoringAPathWithoutTheSuffixRenamesNothing)
 {
     scratch.makeFolder("data/music" + Suffix);

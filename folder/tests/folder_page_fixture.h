@@ -55,12 +55,12 @@ private:
 inline constexpr std::uint32_t TestFolderHashIterations = 1000;
 
 // The folder page on the fake runtime over real folders in a scratch folder, whose
-// "program" subfolder stands for the program's folder.
+// "program" subfolder (or `programFolder`) stands for the program's folder.
 class FolderPageTest : public ::testing::Test {
 protected:
-    FolderPageTest()
+    explicit FolderPageTest(std::string programFolder = "program") : programFolder(std::move(programFolder))
     {
-        scratch.makeFolder("program");
+        scratch.makeFolder(this->programFolder);
         page.Install(handlers);
         gui.SetHandlers(handlers);
         gui.LoadStartWindow(forms::MainWindowName);
@@ -86,13 +86,14 @@ protected:
     Text content(const ControlRef& c) const { return gui.Content(c); }
     Text caption(const ControlRef& c) const { return gui.Caption(c); }
 
+    const std::string programFolder;
     ScratchFolder scratch;
     FakeRuntime gui;
     StateNotingShell shell{gui};
     CountingDataServices data;
     OpenSslCryptoServices crypto{ScryptParams{10, 8, 1}, TestFolderHashIterations};
     Text initialPassword = Text::fromUtf8("K7305928");
-    Text passwordFile = PasswordFilePath(scratch.text("program"));
+    Text passwordFile = PasswordFilePath(scratch.text(programFolder));
     FolderPage page{gui, data, shell, crypto, FolderSettings{passwordFile, passwordFile, initialPassword}};
     PasswordFile passwords{data, crypto, passwordFile, passwordFile};
     HandlerTable handlers;
