@@ -30,10 +30,15 @@ std::span<const std::uint8_t> asBytes(std::string_view chars)
     return {reinterpret_cast<const std::uint8_t*>(chars.data()), chars.size()};
 }
 
+// A settings file holds a few short lines. One far larger is none of ours: its
+// lines would cost many times its size to take apart, and a crafted one of a
+// few hundred MiB would take all the memory there is.
+constexpr std::uint64_t LargestSettingsFile = 1024 * 1024;
+
 // A missing file reads as an empty one; any other read failure is reported.
-std::optional<Bytes> readFileOrEmptyWhenMissing(const std::string& osPath)
+std::optional<Bytes> readFileOrEmptyWhenMissing(const std::string& osPath, std::uint64_t atMost)
 {
-    std::optional<Bytes> content = readWholeFile(osPath, AnySize);
+    std::optional<Bytes> content = readWholeFile(osPath, atMost);
     if (!content) {
         struct stat info {};
         if (::lstat(osPath.c_str(), &info) == 0 || errno != ENOENT)
@@ -161,7 +166,7 @@ std::optional<Text> PosixDataServices::ReadSetting(const Text& file, const Text&
                                                    const Text& fallback)
 {
     Bytes content;
-    switch (readWholeFileInto(osPath(file), content, AnySize)) {
+    switch (readWholeFileInto(osPath(file), content, LargestSettingsFile)) {
     case WholeFileRead::Read: break;
     case WholeFileRead::Missing: return fallback;
     case WholeFileRead::Unreadable: return std::nullopt;
@@ -173,7 +178,7 @@ std::optional<Text> PosixDataServices::ReadSetting(const Text& file, const Text&
 bool PosixDataServices::WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value)
 {
     std::string path = osPath(file);
-    std::optional<Bytes> content = readFileOrEmptyWhenMissing(path);
+    std::optional<Bytes> content = readFileOrEmptyWhenMissing(path, LargestSettingsFile);
     if (!content)
         return false;
     std::string updated = withProfileValue(asChars(*content), section.bytes(), key.bytes(), value.bytes());
@@ -274,7 +279,7 @@ bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
         return false;
     Text folder = parentPrefix(folderPath);
     std::string listPath = osPath(folder + Text::fromUtf8(".hidden"));
-    std::optional<Bytes> content = readFileOrEmptyWhenMissing(listPath);
+    std::optional<Bytes> content = readFileOrEmptyWhenMissing(listPath, AnySize);
     if (!content)
         return false;
     std::string updated = withHiddenName(asChars(*content), name, hidden);

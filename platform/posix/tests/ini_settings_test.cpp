@@ -121,12 +121,18 @@ TEST(IniSettings, AFileThatIsThereButCannotBeReadGivesNothing)
     ScratchFolder folder;
     folder.put("huge.ini", "");
     ASSERT_EQ(::truncate((folder.root() / "huge.ini").c_str(), 1LL << 40), 0);  // sparse, more than memory holds
+    // Far larger than any settings file, and costly to take apart line by line.
+    const std::string lines(2 << 20, '\n');
+    folder.put("lines.ini", lines);
     folder.makeFolder("folder.ini");
     folder.put("locked.ini", "[a]\nk=1\n");
     ASSERT_EQ(::chmod(folder.root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod((folder.root() / "locked.ini").c_str(), 0), 0);
     PosixDataServices data;
     EXPECT_EQ(data.ReadSetting(folder.text("huge.ini"), "a"_t, "k"_t, "默认"_t), std::nullopt);
+    EXPECT_EQ(data.ReadSetting(folder.text("lines.ini"), "a"_t, "k"_t, "默认"_t), std::nullopt);
+    EXPECT_FALSE(data.WriteSetting(folder.text("lines.ini"), "a"_t, "k"_t, "v"_t));
+    EXPECT_EQ(folder.get("lines.ini"), lines);
     EXPECT_TRUE(testing_support::HoldsForAnotherUser(
         [&] { return data.ReadSetting(folder.text("locked.ini"), "a"_t, "k"_t, "默认"_t) == std::nullopt; }));
     EXPECT_EQ(data.ReadSetting(folder.text("folder.ini"), "a"_t, "k"_t, "默认"_t), "默认"_t);
