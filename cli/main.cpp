@@ -8,8 +8,8 @@
 #include "platform/udev/udev_device_info.h"
 #include "cli/progress_line.h"
 #include "platform/core_dumps.h"
-#include "platform/ending_signals.h"
 #include "platform/crypto/openssl_crypto_services.h"
+#include "platform/ending_signals.h"
 #include "platform/temporary_names.h"
 
 #include <csignal>

@@ -64,9 +64,10 @@ public:
     virtual bool AtEnd() = 0;
 
     // Written streams: true only when the complete file is in place. Read streams: true.
-    virtual bool CloseStream() = 0;
-    // CloseStream, a written file put in place only if `stillWanted` holds once
-    // it is complete and synced, the last moment before it replaces its target.
+    bool CloseStream() { return CloseStreamIf({}); }
+    // CloseStream, a written file put in place only if `stillWanted` (when given)
+    // holds once it is complete and synced, the last moment before it replaces
+    // its target.
     virtual bool CloseStreamIf(const std::function<bool()>& stillWanted) = 0;
     // Read streams: whether an item could not be read at all (an I/O error, or
     // more than memory can hold), as opposed to one that did not authenticate.

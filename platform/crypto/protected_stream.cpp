@@ -303,8 +303,6 @@ public:
     bool ReadFailed() const override { return false; }
     bool PasswordAccepted() const override { return false; }
 
-    bool CloseStream() override { return CloseStreamIf({}); }
-
     bool CloseStreamIf(const std::function<bool()>& stillWanted) override
     {
         if (closed_)
@@ -681,12 +679,11 @@ public:
     void ReserveText(std::size_t) override {}
     void FillReservedText(const Text&) override {}
 
-    bool CloseStream() override
+    bool CloseStreamIf(const std::function<bool()>&) override
     {
         file_.reset();
         return true;
     }
-    bool CloseStreamIf(const std::function<bool()>&) override { return CloseStream(); }
 
 private:
     enum class State { Plain, Unverified, Authentic, Unauthentic, Broken };

@@ -67,14 +67,12 @@ inline bool BecomeAnotherUserWhenRoot()
     return ::geteuid() != 0 || (::setgid(Other) == 0 && ::setuid(Other) == 0);
 }
 
-// Whether `check` holds for a user whom permission bits bind: run in a child,
-// as another user when the tests run as root. That user must be able to reach
-// what it checks.
-inline bool HoldsForAnotherUser(const std::function<bool()>& check)
+// Whether `check` holds in a child process once `prepare` has succeeded there.
+inline bool HoldsInAChild(const std::function<bool()>& prepare, const std::function<bool()>& check)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (!BecomeAnotherUserWhenRoot())
+        if (!prepare())
             ::_exit(2);
         ::_exit(check() ? 0 : 1);
     }
@@ -82,23 +80,27 @@ inline bool HoldsForAnotherUser(const std::function<bool()>& check)
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Whether `check` holds for a user whom permission bits bind: run in a child,
+// as another user when the tests run as root. That user must be able to reach
+// what it checks.
+inline bool HoldsForAnotherUser(const std::function<bool()>& check)
+{
+    return HoldsInAChild(BecomeAnotherUserWhenRoot, check);
+}
+
 // Whether `check` holds in a child that may map only `spare` bytes more than
 // it has mapped already: allocations beyond that fail, as on a machine short of
 // memory. The address sanitizer maps far more than any such limit leaves.
 inline bool HoldsWithLittleMemory(const std::function<bool()>& check, std::size_t spare)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
+    const auto limitMapping = [spare] {
         std::ifstream statm("/proc/self/statm");
         std::size_t pages = 0;
         statm >> pages;
         const rlimit limit{pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + spare, RLIM_INFINITY};
-        if (!statm || ::setrlimit(RLIMIT_AS, &limit) != 0)
-            ::_exit(2);
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return statm && ::setrlimit(RLIMIT_AS, &limit) == 0;
+    };
+    return HoldsInAChild(limitMapping, check);
 }
 
 // Lets no write grow a file beyond `bytes` while it lives: a real write failure
