@@ -14,8 +14,9 @@ bool ForEachStickKey(DeviceInfoApi& devices, CryptoServices& crypto, const std::
     DeviceRecord record{};
     while (FindNextUsbStorage(devices, list, index, record)) {
         std::optional<Text> serial = ReadInstanceSerial(devices, list, record);
-        if (serial)
-            found(DeriveUsbKey(crypto, *serial));
+        std::optional<Text> key = serial ? DeriveUsbKey(crypto, *serial) : std::nullopt;
+        if (key)
+            found(*key);
     }
     devices.DestroyDeviceInfoList(list);
     return true;

@@ -8,7 +8,7 @@
 namespace yc {
 
 // Hands `found` the key of every present USB storage device whose serial can be
-// read, in the order the device list gives them: a user of the keys who keeps
+// read and enciphered, in the order the device list gives them: a user of the keys who keeps
 // the last one takes the stick listed last. False when the device list could not
 // be opened.
 bool ForEachStickKey(DeviceInfoApi& devices, CryptoServices& crypto, const std::function<void(const Text& key)>& found);

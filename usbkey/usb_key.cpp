@@ -13,9 +13,12 @@ Text UsbKeySuffix()
     return "；r7"_t;
 }
 
-Text DeriveUsbKey(CryptoServices& crypto, const Text& instanceSerial)
+std::optional<Text> DeriveUsbKey(CryptoServices& crypto, const Text& instanceSerial)
 {
     Bytes enciphered = crypto.EncryptData(toBytes(instanceSerial), instanceSerial);
+    // A cipher that failed would leave the ends alone: one key for every stick.
+    if (enciphered.empty())
+        return std::nullopt;
     return UsbKeyPrefix() + toText(enciphered) + UsbKeySuffix();
 }
 

@@ -140,6 +140,8 @@ const Case Cases[] = {
     {.name = "CipherResultStartingWithZeroGivesFiveBytes", .devices = {Stick},
      .cipherResult = Bytes{0x00, 'A', 'B'}, .password = "Y；r7"_t, .confirmation = "Y；r7"_t,
      .statusSince = {NoDeviceRead, MailHint, StickChosen}},
+    {.name = "FailingCipherGivesNoKey", .devices = {Stick}, .cipherResult = Bytes{}, .password = {},
+     .confirmation = {}, .statusSince = {NoDeviceRead}},
     {.name = "IdWithoutBackslashIsTheSerial", .devices = {{"USBSTOR", "USB&P_1-2"}}, .password = "Y2-1_P&BSU|USB&P_1-2；r7"_t,
      .confirmation = "Y2-1_P&BSU|USB&P_1-2；r7"_t, .statusSince = {NoDeviceRead, MailHint, StickChosen}},
     {.name = "IdOf127CharactersIsRead", .devices = {{"USBSTOR", idOfLength(127)}},
