@@ -24,24 +24,37 @@ Outcome OutcomeOf(ReadOutcome read)
     return Outcome::Tampered;
 }
 
+struct Checked {
+    Outcome outcome = Outcome::CannotOpen;
+    Bytes payload;
+    bool inPieces = false;
+    // An output that replaces the file read must not replace a newer version.
+    SourceCheck sourceUnchanged;
+};
+
 // Open and the three checks; with Done, the payload. A payload above
 // HeldWholeUpTo is read in pieces instead and undone in the same read, into `out`
 // when there is one.
-Outcome Check(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options,
-              const std::string* out, Bytes& payload, bool& inPieces)
+Checked Check(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options,
+              const std::string* out)
 {
+    Checked checked;
     const std::optional<Text> path = textOfOsPath(in);
     std::unique_ptr<ProtectedStream> stream = path ? OpenProtectedFile(crypto, *path, password) : nullptr;
     if (!stream)
-        return Outcome::CannotOpen;
+        return checked;
+    checked.sourceUnchanged = stream->UnchangedCheck();
     stream->ReadAheadWhileKeying(HeldWholeUpTo(options.memoryBudget));
     const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
-    inPieces = head.outcome == ReadOutcome::Valid && head.length > HeldWholeUpTo(options.memoryBudget);
-    if (inPieces)
-        return ReadInPieces(crypto, *stream, head, out, password, options);
+    checked.inPieces = head.outcome == ReadOutcome::Valid && head.length > HeldWholeUpTo(options.memoryBudget);
+    if (checked.inPieces) {
+        checked.outcome = ReadInPieces(crypto, *stream, head, out, password, options);
+        return checked;
+    }
     VerifyResult result = ReadPayloadInMemory(crypto, std::move(stream), head);
-    payload = std::move(result.payload);
-    return OutcomeOf(result.outcome);
+    checked.outcome = OutcomeOf(result.outcome);
+    checked.payload = std::move(result.payload);
+    return checked;
 }
 
 // Why the source could not be read, asked once it failed: it may have gone
@@ -84,31 +97,27 @@ Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::st
     // A path no Text names is refused, never written under another name.
     if (!textOfOsPath(out))
         return Outcome::DecryptedNotWritten;
-    Bytes payload;
-    bool inPieces = false;
-    Outcome checked = Check(crypto, in, password, options, &out, payload, inPieces);
-    if (checked != Outcome::Done || inPieces)
-        return checked;
+    Checked checked = Check(crypto, in, password, options, &out);
+    if (checked.outcome != Outcome::Done || checked.inPieces)
+        return checked.outcome;
     options.progress(0.4);
-    std::optional<Bytes> content = DecryptPayload(crypto, std::move(payload), password);
+    std::optional<Bytes> content = DecryptPayload(crypto, std::move(checked.payload), password);
     if (!content)
         return Outcome::Tampered;
     options.progress(0.7);
-    if (!WriteFileAtomically(out, *content))
-        return Outcome::DecryptedNotWritten;
+    if (!WriteFileAtomically(out, *content, checked.sourceUnchanged))
+        return checked.sourceUnchanged() ? Outcome::DecryptedNotWritten : Outcome::CannotOpen;
     options.progress(1.0);
     return Outcome::Done;
 }
 
 Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options)
 {
-    Bytes payload;
-    bool inPieces = false;
-    const Outcome checked = Check(crypto, in, password, options, nullptr, payload, inPieces);
-    if (checked != Outcome::Done || inPieces)
-        return checked;
+    Checked checked = Check(crypto, in, password, options, nullptr);
+    if (checked.outcome != Outcome::Done || checked.inPieces)
+        return checked.outcome;
     // Sound chunks and digest are not enough: a file that verifies must decrypt.
-    return DecryptPayload(crypto, std::move(payload), password) ? Outcome::Done : Outcome::Tampered;
+    return DecryptPayload(crypto, std::move(checked.payload), password) ? Outcome::Done : Outcome::Tampered;
 }
 
 } // namespace yc::cli

@@ -16,7 +16,7 @@ namespace {
 class DiscardingSink : public PieceSink {
 public:
     bool Write(std::span<const std::uint8_t>) override { return true; }
-    bool Commit() override { return true; }
+    bool Commit(const std::function<bool()>&) override { return true; }
 };
 
 } // namespace

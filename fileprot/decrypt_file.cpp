@@ -10,7 +10,6 @@
 namespace yc {
 namespace {
 
-
 const char* verifyFailureMessage(ReadOutcome outcome)
 {
     switch (outcome) {
@@ -37,12 +36,15 @@ struct Checked {
     Bytes payload;
     std::unique_ptr<ProtectedStream> largePayload;
     PayloadHead head;
+    // The output may replace the file read: a version saved meanwhile would be lost.
+    SourceCheck sourceUnchanged;
 };
 
 Checked checkFile(FilePageContext& page, std::unique_ptr<ProtectedStream> stream, const Text& password,
                   std::uint64_t budget, const Progress& progress)
 {
     Checked checked;
+    checked.sourceUnchanged = stream->UnchangedCheck();
     stream->ReadAheadWhileKeying(HeldWholeUpTo(budget));
     checked.head = ReadPayloadHead(page.crypto, *stream, password);
     if (checked.head.outcome == ReadOutcome::Valid && checked.head.length > HeldWholeUpTo(budget)) {
@@ -71,7 +73,8 @@ DecryptOutcome decryptToFile(FilePageContext& page, Checked& checked, const Text
         const PiecesResult result = ReadPayloadInPieces(page.crypto, *checked.largePayload, checked.head, password,
                                                         sink.get(), PieceSizeFor(budget), progress);
         checked.largePayload->CloseStream();
-        // A second reading that fails says nothing of the content: no tampering.
+        // A second reading that fails, or a file changed since, says nothing of
+        // the content: no tampering.
         if (result.outcome == ReadOutcome::Unreadable)
             return DecryptOutcome::SourceUnreadable;
         if (result.outcome != ReadOutcome::Valid)
@@ -82,8 +85,8 @@ DecryptOutcome decryptToFile(FilePageContext& page, Checked& checked, const Text
     if (!content)
         return DecryptOutcome::PayloadRejected;
     progress(0.5);
-    if (!page.data.WriteWholeFile(output, *content))
-        return DecryptOutcome::WriteFailed;
+    if (!page.data.WriteWholeFile(output, *content, checked.sourceUnchanged))
+        return checked.sourceUnchanged() ? DecryptOutcome::WriteFailed : DecryptOutcome::SourceUnreadable;
     progress(1.0);
     return DecryptOutcome::Written;
 }

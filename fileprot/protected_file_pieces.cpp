@@ -167,7 +167,13 @@ PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream
     if (digest->Finish() != head.storedDigest || (chain && !chain->Verified()) || !stream.AtEnd())
         return {ReadOutcome::Tampered};
     progress(1.0);
-    return {ReadOutcome::Valid, output && output->Commit()};
+    if (!output)
+        return {ReadOutcome::Valid};
+    // The output may replace the file read: a version saved meanwhile would be lost.
+    const std::function<bool()> unchanged = stream.UnchangedCheck();
+    if (!output->Commit(unchanged))
+        return {unchanged() ? ReadOutcome::Valid : ReadOutcome::Unreadable};
+    return {ReadOutcome::Valid, true};
 }
 
 } // namespace yc

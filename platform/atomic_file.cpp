@@ -284,10 +284,11 @@ void AtomicFile::Discard()
     }
 }
 
-bool WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> data)
+bool WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> data,
+                         const std::function<bool()>& stillWanted)
 {
     AtomicFile file(target);
-    return file.Write(data) && file.Commit();
+    return file.Write(data) && file.Commit(stillWanted);
 }
 
 } // namespace yc

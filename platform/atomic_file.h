@@ -70,7 +70,9 @@ private:
     std::optional<WriteBehind> writeBehind_;  // while fd_ is open
 };
 
-// The whole of `data` at the OS path `target` through an AtomicFile.
-bool WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> data);
+// The whole of `data` at the OS path `target` through an AtomicFile, committed
+// only if `stillWanted` (when given) holds.
+bool WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> data,
+                         const std::function<bool()>& stillWanted = {});
 
 } // namespace yc

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace yc {
@@ -20,14 +21,15 @@ public:
 };
 
 // A file written in pieces that appears at its target only when committed,
-// complete and synced. Dropped uncommitted, or on any failure, it leaves the
-// target as it was and nothing behind.
+// complete and synced, and only if `stillWanted` (when given) holds at that
+// last moment. Dropped uncommitted, or on any failure, it leaves the target as
+// it was and nothing behind.
 class PieceSink {
 public:
     virtual ~PieceSink() = default;
     // Appends. False once any write has failed.
     virtual bool Write(std::span<const std::uint8_t> piece) = 0;
-    virtual bool Commit() = 0;
+    virtual bool Commit(const std::function<bool()>& stillWanted) = 0;
 };
 
 } // namespace yc

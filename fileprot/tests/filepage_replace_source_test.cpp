@@ -1,5 +1,9 @@
 #include "fileprot/tests/filepage_fixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 namespace yc {
 namespace {
 
@@ -36,6 +40,91 @@ INSTANTIATE_TEST_SUITE_P(Both, FilePageOutputOverSource,
                          ::testing::Values(ReplaceCase{"Encrypt", false, "加密：创建加密文件失败！"},
                                            ReplaceCase{"Decrypt", true, "解密：创建解密文件失败！"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Saves a new version of the source in the last moment before an output takes
+// its place, as an editor or a synced folder may beside the work.
+class SavedBeforeTheOutputLands : public PosixDataServices {
+public:
+    bool WriteWholeFile(const Text& path, const Bytes& data, const std::function<bool()>& stillWanted) override
+    {
+        return PosixDataServices::WriteWholeFile(path, data, savingFirst(stillWanted));
+    }
+    std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) override
+    {
+        std::unique_ptr<PieceSink> sink = PosixDataServices::CreatePieceSink(path);
+        return sink ? std::make_unique<SavingSink>(*this, std::move(sink)) : nullptr;
+    }
+    std::uint64_t MemoryBudget() override { return budget; }
+
+    std::function<void()> save = [] {};
+    std::uint64_t budget = 0;
+
+private:
+    std::function<bool()> savingFirst(const std::function<bool()>& stillWanted)
+    {
+        return [this, stillWanted] {
+            save();
+            return !stillWanted || stillWanted();
+        };
+    }
+
+    class SavingSink : public PieceSink {
+    public:
+        SavingSink(SavedBeforeTheOutputLands& files, std::unique_ptr<PieceSink> sink)
+            : files_(files), sink_(std::move(sink))
+        {
+        }
+        bool Write(std::span<const std::uint8_t> piece) override { return sink_->Write(piece); }
+        bool Commit(const std::function<bool()>& stillWanted) override
+        {
+            return sink_->Commit(files_.savingFirst(stillWanted));
+        }
+
+    private:
+        SavedBeforeTheOutputLands& files_;
+        std::unique_ptr<PieceSink> sink_;
+    };
+};
+
+using FilePageDecryptOverSource = testing_support::FilePageFixtureOf<SavedBeforeTheOutputLands>;
+
+// Decrypting a file onto itself while a new version is saved, written in place
+// or renamed over it: the work is refused and the new version stays, whether
+// the file was held whole or worked in pieces.
+TEST_F(FilePageDecryptOverSource, ANewVersionSavedMeanwhileIsNotLost)
+{
+    const std::string saved(70 * 1024, 'n');
+    const std::function<void()> saves[] = {
+        [&] { std::ofstream(root_ / "doc", std::ios::binary | std::ios::app) << saved; },
+        [&] {
+            put("doc.new", saved);
+            std::filesystem::rename(root_ / "doc.new", root_ / "doc");
+        },
+    };
+    for (std::uint64_t budget : {std::uint64_t{1} << 30, std::uint64_t{4096}}) {
+        data.budget = budget;
+        for (std::size_t s = 0; s < std::size(saves); ++s) {
+            SCOPED_TRACE(testing::Message() << "budget " << budget << ", save " << s);
+            put("doc", std::string(200 * 1024, 'o'));
+            encryptFile("doc", "doc", "pw"_t);
+            const std::string expected = s == 0 ? get("doc") + saved : saved;
+            const std::size_t files = snapshot().size();
+            data.save = saves[s];
+            typePath(path("doc"));
+            typePasswords("pw"_t, {});
+            press(file_page::DecryptButton, path("doc"));
+            data.save = [] {};
+            EXPECT_EQ(status(), "解密：打开指定加密文件失败，未选择任何文件！"_t);
+            EXPECT_TRUE(get("doc") == expected) << "the saved version is lost";
+            EXPECT_EQ(snapshot().size(), files);
+        }
+        // Unchanged, the file is decrypted onto itself.
+        put("doc", "plain");
+        encryptFile("doc", "doc", "pw"_t);
+        decryptFile("doc", "doc", "pw"_t);
+        EXPECT_EQ(get("doc"), "plain");
+    }
+}
 
 } // namespace
 } // namespace yc

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_content.h"
+#include "platform/file_version.h"
 #include "platform/huge_pages.h"
 #include "platform/crypto/parallel.h"
 #include "platform/crypto/secret.h"
@@ -295,6 +296,7 @@ public:
     bool RewindBlock() override { return false; }
     std::optional<Bytes> ReadWholeBlock() override { return std::nullopt; }
     void ReadAheadWhileKeying(std::uint64_t) override {}
+    std::function<bool()> UnchangedCheck() const override { return {}; }
     bool AtEnd() override { return false; }
 
     std::int32_t ReadInt32() override { return 0; }
@@ -458,8 +460,8 @@ struct FileCloser {
 
 class StreamReader : public ProtectedStream {
 public:
-    StreamReader(std::FILE* file, std::uint64_t size, ByteView password, int level)
-        : file_(file), size_(size), password_(password.begin(), password.end())
+    StreamReader(std::FILE* file, FileVersion opened, ByteView password, int level)
+        : file_(file), opened_(std::move(opened)), size_(opened_.Size()), password_(password.begin(), password.end())
     {
         std::array<std::uint8_t, HeaderSize> header{};
         if (!ReadExactly(header.data(), HeaderSize) ||
@@ -685,6 +687,11 @@ public:
         return true;
     }
 
+    std::function<bool()> UnchangedCheck() const override
+    {
+        return [opened = opened_] { return opened.StillNamed(); };
+    }
+
 private:
     enum class State { Plain, Unverified, Authentic, Unauthentic, Broken };
 
@@ -891,6 +898,7 @@ private:
     };
 
     std::unique_ptr<std::FILE, FileCloser> file_;
+    FileVersion opened_;
     std::uint64_t size_;
     Bytes password_;
     StreamKeys keys_;
@@ -935,13 +943,13 @@ std::unique_ptr<ProtectedStream> OpenProtectedStream(const std::string& path, By
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
-    struct stat info{};
+    std::optional<FileVersion> opened = FileVersion::OfOpenFile(fd, path);
     std::FILE* file = nullptr;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !(file = ::fdopen(fd, "rb"))) {
+    if (!opened || !opened->IsRegularFile() || !(file = ::fdopen(fd, "rb"))) {
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<StreamReader>(file, static_cast<std::uint64_t>(info.st_size), password, level);
+    return std::make_unique<StreamReader>(file, std::move(*opened), password, level);
 }
 
 } // namespace yc::crypto

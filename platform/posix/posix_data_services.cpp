@@ -245,9 +245,9 @@ std::optional<Bytes> PosixDataServices::ReadWholeFile(const Text& path, std::uin
     return readWholeFile(osPath(path), atMost);
 }
 
-bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data)
+bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data, const std::function<bool()>& stillWanted)
 {
-    return WriteFileAtomically(osPath(path), data);
+    return WriteFileAtomically(osPath(path), data, stillWanted);
 }
 
 PosixDataServices::PosixDataServices(std::optional<std::uint64_t> memoryLimit) : memoryLimit_(memoryLimit) {}

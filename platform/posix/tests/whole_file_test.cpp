@@ -118,9 +118,9 @@ TEST(WriteWholeFile, CreatesOrReplacesWithExactlyTheBytes)
     const std::string first(100000, '\x5c');
     const std::string second("\0short", 6);
 
-    ASSERT_TRUE(data.WriteWholeFile(folder.text("文件.bin"), bytesOf(first)));
+    ASSERT_TRUE(data.WriteWholeFile(folder.text("文件.bin"), bytesOf(first), {}));
     EXPECT_EQ(folder.get("文件.bin"), first);
-    ASSERT_TRUE(data.WriteWholeFile(folder.text("文件.bin"), bytesOf(second)));
+    ASSERT_TRUE(data.WriteWholeFile(folder.text("文件.bin"), bytesOf(second), {}));
     EXPECT_EQ(folder.get("文件.bin"), second);
     EXPECT_EQ(folder.snapshot().size(), 1u) << "a temporary file was left";
 }
@@ -131,7 +131,7 @@ TEST(WriteWholeFile, ReplacedFileKeepsItsPermissionBits)
     folder.put("out.bin", "old");
     ASSERT_EQ(::chmod((folder.root() / "out.bin").c_str(), 0640), 0);
     PosixDataServices data;
-    ASSERT_TRUE(data.WriteWholeFile(folder.text("out.bin"), bytesOf("new")));
+    ASSERT_TRUE(data.WriteWholeFile(folder.text("out.bin"), bytesOf("new"), {}));
     struct stat info {};
     ASSERT_EQ(::stat((folder.root() / "out.bin").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -167,7 +167,7 @@ TEST(WriteWholeFile, FailureLeavesEverythingAsItWas)
         PosixDataServices data;
         {
             FileSizeLimit limit(c.sizeLimit);
-            EXPECT_FALSE(data.WriteWholeFile(folder.text(c.target), bytesOf(std::string(4096, 'n'))));
+            EXPECT_FALSE(data.WriteWholeFile(folder.text(c.target), bytesOf(std::string(4096, 'n')), {}));
         }
         EXPECT_EQ(folder.snapshot(), before);
     }
