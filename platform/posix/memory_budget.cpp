@@ -1,22 +1,85 @@
 #include "platform/posix/memory_budget.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 
 namespace yc {
+namespace {
+
+std::uint64_t KernelAvailable(const std::filesystem::path& root)
+{
+    std::ifstream info(root / "proc/meminfo");
+    std::string line;
+    while (std::getline(info, line)) {
+        unsigned long long kib = 0;
+        if (std::sscanf(line.c_str(), "MemAvailable: %llu kB", &kib) == 1)
+            return kib * 1024;
+    }
+    return 0;
+}
+
+// A limit or usage file's number; nothing for "max" or a file not there.
+std::optional<std::uint64_t> ReadNumber(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    unsigned long long value = 0;
+    if (!(in >> value))
+        return std::nullopt;
+    return value;
+}
+
+struct MemoryController {
+    std::filesystem::path mount;
+    const char* limit;
+    const char* usage;
+};
+
+// The group's limit holds with those of all the groups above it.
+std::uint64_t RoomWithin(const MemoryController& controller, const std::string& group, std::uint64_t room)
+{
+    std::filesystem::path at = group;
+    for (;;) {
+        const std::filesystem::path folder = controller.mount / at.relative_path();
+        const std::optional<std::uint64_t> limit = ReadNumber(folder / controller.limit);
+        const std::optional<std::uint64_t> usage = ReadNumber(folder / controller.usage);
+        if (limit && usage)
+            room = std::min(room, *limit > *usage ? *limit - *usage : 0);
+        if (!at.has_relative_path())
+            return room;
+        at = at.parent_path();
+    }
+}
+
+} // namespace
+
+std::uint64_t AvailableMemory(const std::filesystem::path& root)
+{
+    std::uint64_t room = KernelAvailable(root);
+    std::ifstream groups(root / "proc/self/cgroup");
+    std::string line;
+    while (std::getline(groups, line)) {
+        // "id:controllers:group"; the unified hierarchy names no controllers.
+        const std::size_t first = line.find(':'), second = line.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            continue;
+        const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+        const std::string group = line.substr(second + 1);
+        if (controllers == ",,")
+            room = RoomWithin({root / "sys/fs/cgroup", "memory.max", "memory.current"}, group, room);
+        else if (controllers.find(",memory,") != std::string::npos)
+            room = RoomWithin({root / "sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes"},
+                              group, room);
+    }
+    return room;
+}
 
 std::uint64_t ShareOfAvailableMemory()
 {
-    std::FILE* info = std::fopen("/proc/meminfo", "re");
-    if (!info)
-        return 0;
-    char line[256];
-    unsigned long long kib = 0;
-    while (std::fgets(line, sizeof line, info))
-        if (std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1)
-            break;
-    std::fclose(info);
-    return kib * 1024 / 2;
+    return AvailableMemory("/") / 2;
 }
 
 } // namespace yc
