@@ -43,7 +43,9 @@ void CloakActions::Cloak()
     // the hiding. Without it the folder would stay in view under its new name
     // while the page called it cloaked: the rename is undone.
     if (!data_.SetHiddenInParent(cloaked, true)) {
-        data_.RenamePath(cloaked, path);
+        // Where the undoing fails too, the page follows the folder to its new name.
+        if (!data_.RenamePath(cloaked, path))
+            gui_.SetContent(PathBox, cloaked);
         Fail(failure);
         return;
     }

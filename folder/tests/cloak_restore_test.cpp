@@ -182,6 +182,21 @@ INSTANTIATE_TEST_SUITE_P(
         RenameFailureCase{"RestoreFolderGone", true, "", "data/photos" + Suffix, MissingState, RestoreFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Renamed, then neither hidden nor renamed back: the page shows the folder where
+// it now is, ready to be restored.
+TEST_F(CloakRestoreTest, AFailedUndoLeavesThePageOnTheFoldersNewName)
+{
+    chooseFolder("data/photos");
+    scratch.makeFolder("data/.hidden");
+    data.renamesLeft = 1;
+    ASSERT_TRUE(gui.Click(CloakButton));
+    EXPECT_TRUE(existsOnDisk("data/photos" + Suffix));
+    EXPECT_EQ(content(PathBox), scratch.text("data/photos" + Suffix));
+    EXPECT_EQ(content(StateBox), " 该文件夹可以解密！"_t);
+    EXPECT_EQ(caption(StatusLine), Text::fromUtf8(CloakFailed));
+    EXPECT_TRUE(shell.openedFolders.empty());
+}
+
 // Moved away with its folder, the password file would read as missing, and
 // the empty password would restore every cloaked folder: such a folder is in
 // use, as the program's own folder is while it runs.

@@ -31,8 +31,16 @@ public:
     {
         return file == unreadable ? std::nullopt : PosixDataServices::ReadSetting(file, section, key, fallback);
     }
+    // Renames fail once this many have been made; none when not set.
+    bool RenamePath(const Text& from, const Text& to) override
+    {
+        if (renamesLeft && (*renamesLeft)-- <= 0)
+            return false;
+        return PosixDataServices::RenamePath(from, to);
+    }
     int attributeReads = 0;
     std::optional<Text> unreadable;
+    std::optional<int> renamesLeft;
 };
 
 // The fake shell, also noting what the state box showed as each folder was opened:
