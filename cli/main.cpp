@@ -4,13 +4,14 @@
 #include "cli/file_commands.h"
 #include "cli/password_input.h"
 #include "cli/plain_number.h"
-#include "cli/usb_key_password.h"
-#include "platform/udev/udev_device_info.h"
 #include "cli/progress_line.h"
+#include "cli/usb_key_password.h"
 #include "platform/core_dumps.h"
 #include "platform/crypto/openssl_crypto_services.h"
+#include "platform/crypto/primitives.h"
 #include "platform/ending_signals.h"
 #include "platform/temporary_names.h"
+#include "platform/udev/udev_device_info.h"
 
 #include <csignal>
 #include <cstdio>
@@ -48,7 +49,8 @@ bool ParseCost(const std::string& text, yc::ScryptParams& cost)
         rest.remove_prefix(std::min(rest.size(), comma + 1));
     }
     cost = {figures[0], figures[1], figures[2]};
-    return true;
+    // A cost no reader takes would fail only after the password was asked for.
+    return yc::crypto::WithinScryptLimits(cost);
 }
 
 bool Parse(const std::vector<std::string>& args, Arguments& parsed)

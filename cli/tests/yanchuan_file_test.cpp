@@ -272,8 +272,11 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
         {{"shred", path("plain")}, "", 1, "用法错误，参见 yanchuan-file --help"},
         {{"encrypt", "--scrypt-cost", "18,8", "--password-stdin", path("plain"), path("o")}, "pw\n", 1,
          "用法错误，参见 yanchuan-file --help"},
-        {{"encrypt", "--scrypt-cost", "40,8,1", "--password-stdin", path("plain"), path("o")}, "pw\n", 7,
-         "加密：创建加密文件失败！"},
+        {{"encrypt", "--scrypt-cost", "40,8,1", "--password-stdin", path("plain"), path("o")}, "pw\n", 1,
+         "用法错误，参见 yanchuan-file --help"},
+        // A table above 512 MiB, which no reader takes.
+        {{"encrypt", "--scrypt-cost", "20,8,1", "--password-stdin", path("plain"), path("o")}, "pw\n", 1,
+         "用法错误，参见 yanchuan-file --help"},
         {{"decrypt", "--password-stdin", path("v\xFF"), path("o")}, "密码Ab1\n", 8,
          "解密：打开指定加密文件失败，未选择任何文件！"},
         {{"encrypt", "--password-stdin", path("plain"), path("o\xFF")}, "pw\n", 7, "加密：创建加密文件失败！"},
