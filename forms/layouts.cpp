@@ -94,7 +94,8 @@ void addFilePage(std::vector<Control>& cs)
     cs.push_back(naming(label("标签7", page, {18, 82, 59, 16}, "输入密码："), "密码编辑框"));
     cs.push_back(control("密码编辑框", Kind::PasswordBox, page, {88, 77, 157, 24}));
     cs.push_back(naming(label("标签9", page, {264, 80, 59, 16}, "确认密码："), "密码编辑框1"));
-    cs.push_back(control("密码编辑框1", Kind::PasswordBox, page, {328, 77, 157, 24}));
+    // Only encrypting asks for the confirmation; the password alone could mean either.
+    cs.push_back(enterClicking(control("密码编辑框1", Kind::PasswordBox, page, {328, 77, 157, 24}), "加密"));
     cs.push_back(label("标签10", page, {88, 106, 152, 16}, "解密时只输入此密码"));
     cs.push_back(label("标签11", page, {328, 104, 152, 16}, "加密时需要确认密码"));
     cs.push_back(control("分隔条1", Kind::Separator, page, {1, 130, 592, 1}));

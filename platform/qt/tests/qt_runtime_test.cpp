@@ -328,6 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QtRuntimeTest, EnterInTheMainWindowClicksTheFocusedButtonOrWhatTheBoxIsTypedFor)
 {
+    const ControlRef confirmBox{Main, "密码编辑框1"};
     const ControlRef folderPassword{Main, "文件夹密码框"};
     const ControlRef restoreButton{Main, "恢复文件夹"};
     std::vector<std::string> clicked;
@@ -344,6 +345,10 @@ TEST_F(QtRuntimeTest, EnterInTheMainWindowClicksTheFocusedButtonOrWhatTheBoxIsTy
     // A held key's repeats click no more.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
     QApplication::sendEvent(user.widget(EncryptButton), &repeat);
+    ASSERT_TRUE(user.type(PasswordBox, QStringLiteral("pw")));
+    QTest::keyClick(window, Qt::Key_Return);  // the password alone could be for either button
+    ASSERT_TRUE(user.type(confirmBox, QStringLiteral("pw")));
+    QTest::keyClick(window, Qt::Key_Return);
 
     gui.SetVisible(FolderPage, true);
     gui.SetDisabled(folderPassword, false);
@@ -352,7 +357,7 @@ TEST_F(QtRuntimeTest, EnterInTheMainWindowClicksTheFocusedButtonOrWhatTheBoxIsTy
     QTest::keyClick(window, Qt::Key_Return);  // nothing while 恢复文件夹 is disabled
     gui.SetDisabled(restoreButton, false);
     QTest::keyClick(window, Qt::Key_Return);
-    EXPECT_EQ(clicked, (std::vector<std::string>{"加密", "加密", "恢复文件夹"}));
+    EXPECT_EQ(clicked, (std::vector<std::string>{"加密", "加密", "加密", "恢复文件夹"}));
 }
 
 // The tabs are pictures; a keyboard user reaches the folder page through them.
