@@ -25,9 +25,9 @@ public:
     void Install(HandlerTable& handlers);
     // The path of the command line, once the main window is ready; nothing when none.
     void OpenAtStart();
-    void Open(const Text& path);
 
 private:
+    void Open(const Text& path);
     void Dropped();
 
     GuiRuntime& gui_;

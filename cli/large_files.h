@@ -2,7 +2,6 @@
 #include "cli/outcome.h"
 #include "fileprot/protected_file.h"
 #include "fileprot/protected_file_pieces.h"
-#include "platform/file_pieces.h"
 
 #include <string>
 

@@ -4,7 +4,6 @@
 #include "platform/data_services.h"
 #include "platform/gui_runtime.h"
 #include "platform/shell.h"
-#include "platform/text.h"
 
 namespace yc {
 

@@ -4,6 +4,11 @@
 
 namespace yc {
 namespace {
+using namespace yc::literals;
+
+Text EncryptedDir(const Text& root) { return joinPath(root, "已加密文件"_t); }
+
+Text DecryptedDir(const Text& root) { return joinPath(root, "已解密文件"_t); }
 
 Text forUse(DataServices& data, const OutputFolders& folders, Text folder)
 {
@@ -15,12 +20,6 @@ Text forUse(DataServices& data, const OutputFolders& folders, Text folder)
 }
 
 } // namespace
-
-using namespace yc::literals;
-
-Text EncryptedDir(const Text& root) { return joinPath(root, "已加密文件"_t); }
-
-Text DecryptedDir(const Text& root) { return joinPath(root, "已解密文件"_t); }
 
 Text EncryptedDirForUse(DataServices& data, const OutputFolders& folders)
 {

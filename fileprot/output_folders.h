@@ -12,10 +12,6 @@ struct OutputFolders {
     bool madeOnFirstUse = false;
 };
 
-// root + "/已加密文件" and root + "/已解密文件".
-Text EncryptedDir(const Text& root);
-Text DecryptedDir(const Text& root);
-
 // The folder, made first (with its parents) when the folders are made on first use.
 Text EncryptedDirForUse(DataServices& data, const OutputFolders& folders);
 Text DecryptedDirForUse(DataServices& data, const OutputFolders& folders);

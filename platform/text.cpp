@@ -108,12 +108,6 @@ std::string Text::toUtf8() const
     return gb18030ToUtf8(bytes_);
 }
 
-bool Text::endsWith(const Text& tail) const
-{
-    return bytes_.size() >= tail.bytes_.size() &&
-           bytes_.compare(bytes_.size() - tail.bytes_.size(), tail.bytes_.size(), tail.bytes_) == 0;
-}
-
 Text Text::left(std::size_t n) const
 {
     return fromBytesOf(bytes_.substr(0, std::min(n, bytes_.size())));

@@ -31,7 +31,6 @@ public:
     std::size_t size() const { return bytes_.size(); }
     bool empty() const { return bytes_.empty(); }
 
-    bool endsWith(const Text& tail) const;
     Text left(std::size_t n) const;   // leftmost n bytes, or all
     Text right(std::size_t n) const;  // rightmost n bytes, or all
     // 1-based byte position of the last occurrence of `needle`, -1 when absent.

@@ -86,7 +86,7 @@ TEST_F(FilePageDecrypt, NoDialogChoiceEverProposesTheFolderEndingInTheSeparator)
     EXPECT_EQ(gui.DialogsShown().back().proposed, joinPath(encryptedDir(), {}));
     decryptFile("plain.enc", "back.txt", "pw"_t);
     EXPECT_EQ(gui.DialogsShown().back().proposed, joinPath(decryptedDir(), {}));
-    EXPECT_TRUE(gui.DialogsShown().back().proposed.endsWith("/"_t));
+    EXPECT_EQ(gui.DialogsShown().back().proposed.right(1), "/"_t);
 }
 
 TEST_F(FilePageDecrypt, DecryptingTwiceGivesTheSameOutputAndLeavesTheProtectedFile)

@@ -38,9 +38,11 @@ TEST(LayoutReferences, NameControlsOfTheRightKindAndLeaveNoControlNameless)
                 EXPECT_TRUE(button && button->kind == Kind::PushButton) << c.name << " clicks " << c.enterClicks;
             }
         }
-        for (const Control& c : form->controls)
-            if (isBox(&c) || c.kind == Kind::ImageButton)
+        for (const Control& c : form->controls) {
+            if (isBox(&c) || c.kind == Kind::ImageButton) {
                 EXPECT_TRUE(namedByALabel.contains(c.name) || !c.spokenName.empty()) << c.name << " has no name";
+            }
+        }
         for (const std::string& name : form->tabOrder)
             EXPECT_TRUE(takesTab(form->find(name))) << name;
         EXPECT_TRUE(isBox(form->find(form->firstFocus))) << form->firstFocus;

@@ -30,8 +30,7 @@ struct DataKeys {
 
 void DeriveKeys(ByteView phrase, DataKeys& keys)
 {
-    ByteView info(reinterpret_cast<const std::uint8_t*>(KeyLabel.data()), KeyLabel.size());
-    keys.ok = Hkdf(phrase, {}, info, keys.material.bytes);
+    keys.ok = Hkdf(phrase, {}, BytesOf(KeyLabel), keys.material.bytes);
 }
 
 Block16 TagOfMac(const DataKeys& keys, Block16 mac)

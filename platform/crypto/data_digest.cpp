@@ -52,7 +52,7 @@ public:
             last.leaves.push_back(last.partial.Finish());
         }
         Sha256Stream root;
-        root.Add(ByteView(reinterpret_cast<const std::uint8_t*>(Label.data()), Label.size()));
+        root.Add(BytesOf(Label));
         std::uint8_t lengthBytes[8];
         for (int i = 0; i < 8; ++i)
             lengthBytes[i] = static_cast<std::uint8_t>(length >> (56 - 8 * i));

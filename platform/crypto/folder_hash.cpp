@@ -16,8 +16,6 @@ namespace {
 
 constexpr std::size_t SaltSize = 16;
 
-ByteView view(std::string_view s) { return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}; }
-
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -85,7 +83,7 @@ std::string MakeFolderEntry(std::string_view password, std::uint32_t iterations)
     std::array<std::uint8_t, SaltSize> salt{};
     Secret<KeySize> key;
     if (iterations == 0 || iterations > MaxFolderHashIterations || RAND_bytes(salt.data(), SaltSize) != 1 ||
-        !Pbkdf2Sha256(view(password), salt, iterations, key.bytes))
+        !Pbkdf2Sha256(BytesOf(password), salt, iterations, key.bytes))
         return {};
     return std::string(FolderHashMarker) + std::to_string(iterations) + "$" + ToHex(salt) + "$" + ToHex(key.bytes);
 }
@@ -96,7 +94,7 @@ bool MatchesFolderEntry(std::string_view entry, std::string_view typed)
     if (!parsed)
         return false;
     Secret<KeySize> key;
-    bool ok = Pbkdf2Sha256(view(typed), parsed->salt, parsed->iterations, key.bytes) &&
+    bool ok = Pbkdf2Sha256(BytesOf(typed), parsed->salt, parsed->iterations, key.bytes) &&
               CRYPTO_memcmp(key.data(), parsed->key.data(), KeySize) == 0;
     return ok;
 }

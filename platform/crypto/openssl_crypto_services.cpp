@@ -9,11 +9,6 @@
 namespace yc {
 namespace {
 
-crypto::ByteView view(const Text& text)
-{
-    return {reinterpret_cast<const std::uint8_t*>(text.bytes().data()), text.size()};
-}
-
 } // namespace
 
 OpenSslCryptoServices::OpenSslCryptoServices(ScryptParams scrypt, std::uint32_t folderHashIterations)
@@ -27,18 +22,18 @@ std::unique_ptr<ProtectedStream> OpenSslCryptoServices::OpenProtected(const Text
     if (path.empty())
         return nullptr;
     if (mode == StreamMode::WriteNew)
-        return crypto::CreateProtectedStream(osPath(path), view(password), protectionLevel, scrypt_);
-    return crypto::OpenProtectedStream(osPath(path), view(password), protectionLevel);
+        return crypto::CreateProtectedStream(osPath(path), BytesOf(password.bytes()), protectionLevel, scrypt_);
+    return crypto::OpenProtectedStream(osPath(path), BytesOf(password.bytes()), protectionLevel);
 }
 
 Bytes OpenSslCryptoServices::EncryptData(Bytes data, const Text& phrase)
 {
-    return crypto::SivEncrypt(std::move(data), view(phrase));
+    return crypto::SivEncrypt(std::move(data), BytesOf(phrase.bytes()));
 }
 
 std::optional<Bytes> OpenSslCryptoServices::DecryptData(Bytes data, const Text& phrase)
 {
-    return crypto::SivDecrypt(std::move(data), view(phrase));
+    return crypto::SivDecrypt(std::move(data), BytesOf(phrase.bytes()));
 }
 
 Text OpenSslCryptoServices::DataDigest(const Bytes& data)
@@ -48,14 +43,14 @@ Text OpenSslCryptoServices::DataDigest(const Bytes& data)
 
 std::unique_ptr<DataCipherPieces> OpenSslCryptoServices::DataCipherInPieces(const Text& phrase)
 {
-    return crypto::SivInPieces(view(phrase));
+    return crypto::SivInPieces(BytesOf(phrase.bytes()));
 }
 
 std::unique_ptr<LayeredTagsPieces> OpenSslCryptoServices::LayeredTagsInPieces(const std::vector<Text>& phrases)
 {
     std::vector<crypto::ByteView> views;
     for (const Text& phrase : phrases)
-        views.push_back(view(phrase));
+        views.push_back(BytesOf(phrase.bytes()));
     return crypto::SivLayeredTags(views);
 }
 

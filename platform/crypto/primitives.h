@@ -43,8 +43,6 @@ Block16 Aes256EncryptBlock(const std::uint8_t* key, const Block16& block);
 // GMAC with an all-zero 96-bit IV over `data` (GHASH's length block binds the length).
 Block16 Gmac(const std::uint8_t* key, ByteView data);
 
-class WideGhash;
-
 // Gmac over data given in pieces of any size, in order.
 class GmacStream {
 public:

@@ -118,8 +118,9 @@ struct ItemPlace {
     }
 };
 
-// A run of whole chunks [first, first + count) over `data` (which holds them back
-// to back), split over the cores when it is large.
+// A run of whole chunks [first, first + count), split over the cores when it is
+// large. `work` gets each chunk's number and where it starts in a buffer that
+// holds the run back to back.
 bool ForChunks(std::uint64_t first, std::uint64_t count,
                const std::function<bool(std::uint64_t chunk, std::size_t at)>& work)
 {
@@ -145,8 +146,8 @@ bool DeriveStreamKeys(ByteView password, ByteView salt, const ScryptParams& para
     // would end the process: it fails the stream instead.
     try {
         Secret<32> master;
-        ByteView info(reinterpret_cast<const std::uint8_t*>(KeyLabel.data()), KeyLabel.size());
-        return Scrypt(password, salt, params, master.bytes) && Hkdf(master.bytes, {}, info, keys.material.bytes);
+        return Scrypt(password, salt, params, master.bytes) &&
+               Hkdf(master.bytes, {}, BytesOf(KeyLabel), keys.material.bytes);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -209,7 +210,7 @@ public:
         if (!keyed_ && waiting_.size() < MaxWaiting && bytes.size() <= MaxWaitingText)
             waiting_.emplace_back(KindText, Bytes(bytes.begin(), bytes.end()));
         else
-            WriteItem(KindText, ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+            WriteItem(KindText, BytesOf(bytes));
     }
     void WriteBlock(const Bytes& block) override
     {
@@ -286,7 +287,7 @@ public:
             failed_ = true;
             return;
         }
-        if (!SealItem(*reserved_, ByteView(reinterpret_cast<const std::uint8_t*>(text.bytes().data()), text.size())))
+        if (!SealItem(*reserved_, BytesOf(text.bytes())))
             failed_ = true;
         reserved_.reset();
     }

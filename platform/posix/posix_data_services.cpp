@@ -25,11 +25,6 @@ std::string_view asChars(const Bytes& bytes)
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::span<const std::uint8_t> asBytes(std::string_view chars)
-{
-    return {reinterpret_cast<const std::uint8_t*>(chars.data()), chars.size()};
-}
-
 // A settings file holds a few short lines. One far larger is none of ours: its
 // lines would cost many times its size to take apart, and a crafted one of a
 // few hundred MiB would take all the memory there is.
@@ -182,7 +177,7 @@ bool PosixDataServices::WriteSetting(const Text& file, const Text& section, cons
     if (!content)
         return false;
     std::string updated = withProfileValue(asChars(*content), section.bytes(), key.bytes(), value.bytes());
-    return WriteFileAtomically(path, asBytes(updated));
+    return WriteFileAtomically(path, BytesOf(updated));
 }
 
 bool PosixDataServices::RenamePath(const Text& from, const Text& to)
@@ -286,7 +281,7 @@ bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
     // Nothing to change (also no list to create when a name is taken off).
     if (updated == asChars(*content))
         return true;
-    return WriteFileAtomically(listPath, asBytes(updated));
+    return WriteFileAtomically(listPath, BytesOf(updated));
 }
 
 } // namespace yc

@@ -61,8 +61,9 @@ TEST(Path, TextOfOsPathOnlyForPathsItNamesAgain)
     for (const auto& c : cases) {
         const std::optional<Text> text = textOfOsPath(c.path);
         EXPECT_EQ(text.has_value(), c.named) << c.path;
-        if (text)
+        if (text) {
             EXPECT_EQ(osPath(*text), c.path);
+        }
     }
 }
 
