@@ -28,8 +28,8 @@ struct Checked {
     Outcome outcome = Outcome::CannotOpen;
     Bytes payload;
     bool inPieces = false;
-    // An output that replaces the file read must not replace a newer version.
-    SourceCheck sourceUnchanged;
+    // Whether the output may take its place: not over a newer version of the file read.
+    SourceCheck outputWanted;
 };
 
 // Open and the three checks; with Done, the payload. A payload above
@@ -43,12 +43,15 @@ Checked Check(CryptoServices& crypto, const std::string& in, const Text& passwor
     std::unique_ptr<ProtectedStream> stream = path ? OpenProtectedFile(crypto, *path, password) : nullptr;
     if (!stream)
         return checked;
-    checked.sourceUnchanged = stream->UnchangedCheck();
+    if (out) {
+        const Text target = textOfOsPath(*out).value_or(Text{});
+        checked.outputWanted = [mayReplace = stream->ReplacementCheck(), target] { return mayReplace(target); };
+    }
     stream->ReadAheadWhileKeying(HeldWholeUpTo(options.memoryBudget));
     const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
     checked.inPieces = head.outcome == ReadOutcome::Valid && head.length > HeldWholeUpTo(options.memoryBudget);
     if (checked.inPieces) {
-        checked.outcome = ReadInPieces(crypto, *stream, head, out, password, options);
+        checked.outcome = ReadInPieces(crypto, *stream, head, out, checked.outputWanted, password, options);
         return checked;
     }
     VerifyResult result = ReadPayloadInMemory(crypto, std::move(stream), head);
@@ -105,8 +108,8 @@ Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::st
     if (!content)
         return Outcome::Tampered;
     options.progress(0.7);
-    if (!WriteFileAtomically(out, *content, checked.sourceUnchanged))
-        return checked.sourceUnchanged() ? Outcome::DecryptedNotWritten : Outcome::CannotOpen;
+    if (!WriteFileAtomically(out, *content, checked.outputWanted))
+        return checked.outputWanted() ? Outcome::DecryptedNotWritten : Outcome::CannotOpen;
     options.progress(1.0);
     return Outcome::Done;
 }

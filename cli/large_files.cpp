@@ -22,14 +22,15 @@ public:
 } // namespace
 
 Outcome ReadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
-                     const std::string* out, const Text& password, const FileOptions& options)
+                     const std::string* out, const SourceCheck& outputWanted, const Text& password,
+                     const FileOptions& options)
 {
     std::unique_ptr<PieceSink> sink;
     if (!out)
         sink = std::make_unique<DiscardingSink>();
     else if (!(sink = CreatePieceSink(*out)))
         return Outcome::DecryptedNotWritten;
-    const PiecesResult result = ReadPayloadInPieces(crypto, stream, head, password, sink.get(),
+    const PiecesResult result = ReadPayloadInPieces(crypto, stream, head, password, sink.get(), outputWanted,
                                                     PieceSizeFor(options.memoryBudget), options.progress);
     switch (result.outcome) {
     case ReadOutcome::Valid: break;

@@ -19,9 +19,11 @@ struct FileOptions {
 std::uint64_t DefaultMemoryBudget();
 
 // From a stream whose head read Valid; with an output path, decrypts into it in
-// the same single read, otherwise decrypts into nothing: checking finds every
-// fault that decrypting would.
+// the same single read, put in place only if `outputWanted` holds in the last
+// moment; otherwise decrypts into nothing: checking finds every fault that
+// decrypting would.
 Outcome ReadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
-                     const std::string* out, const Text& password, const FileOptions& options);
+                     const std::string* out, const SourceCheck& outputWanted, const Text& password,
+                     const FileOptions& options);
 
 } // namespace yc::cli

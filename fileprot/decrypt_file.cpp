@@ -36,19 +36,18 @@ struct Checked {
     Bytes payload;
     std::unique_ptr<ProtectedStream> largePayload;
     PayloadHead head;
-    // The output may replace the file read: a version saved meanwhile would be lost.
-    SourceCheck sourceUnchanged;
+    std::function<bool(const Text& output)> safeToReplace;
 };
 
 Checked checkFile(FilePageContext& page, std::unique_ptr<ProtectedStream> stream, const Text& password,
                   std::uint64_t budget, const Progress& progress)
 {
     Checked checked;
-    checked.sourceUnchanged = stream->UnchangedCheck();
+    checked.safeToReplace = stream->ReplacementCheck();
     stream->ReadAheadWhileKeying(HeldWholeUpTo(budget));
     checked.head = ReadPayloadHead(page.crypto, *stream, password);
     if (checked.head.outcome == ReadOutcome::Valid && checked.head.length > HeldWholeUpTo(budget)) {
-        checked.outcome = ReadPayloadInPieces(page.crypto, *stream, checked.head, password, nullptr,
+        checked.outcome = ReadPayloadInPieces(page.crypto, *stream, checked.head, password, nullptr, {},
                                               PieceSizeFor(budget), progress)
                               .outcome;
         checked.largePayload = std::move(stream);
@@ -61,9 +60,10 @@ Checked checkFile(FilePageContext& page, std::unique_ptr<ProtectedStream> stream
     return checked;
 }
 
-DecryptOutcome decryptToFile(FilePageContext& page, Checked& checked, const Text& password, const Text& output,
-                             std::uint64_t budget, const Progress& progress)
+DecryptOutcome decryptToFile(FilePageContext& page, Checked& checked, const Text& password, const Text& source,
+                             const Text& output, std::uint64_t budget, const Progress& progress)
 {
+    const SourceCheck outputWanted = [&] { return checked.safeToReplace(output); };
     if (checked.largePayload) {
         std::unique_ptr<PieceSink> sink = page.data.CreatePieceSink(output);
         if (!sink)
@@ -71,11 +71,13 @@ DecryptOutcome decryptToFile(FilePageContext& page, Checked& checked, const Text
         if (!checked.largePayload->RewindBlock())
             return DecryptOutcome::PayloadRejected;
         const PiecesResult result = ReadPayloadInPieces(page.crypto, *checked.largePayload, checked.head, password,
-                                                        sink.get(), PieceSizeFor(budget), progress);
+                                                        sink.get(), outputWanted, PieceSizeFor(budget), progress);
         checked.largePayload->CloseStream();
-        // A second reading that fails, or a file changed since, says nothing of
-        // the content: no tampering.
-        if (result.outcome == ReadOutcome::Unreadable)
+        // A second reading that fails says nothing of the content: no tampering.
+        // Nor does one that no longer authenticates a file the first reading
+        // verified, and that was written since (it may not replace itself).
+        const bool writtenSince = !checked.safeToReplace(source);
+        if (result.outcome == ReadOutcome::Unreadable || (result.outcome != ReadOutcome::Valid && writtenSince))
             return DecryptOutcome::SourceUnreadable;
         if (result.outcome != ReadOutcome::Valid)
             return DecryptOutcome::PayloadRejected;
@@ -85,8 +87,8 @@ DecryptOutcome decryptToFile(FilePageContext& page, Checked& checked, const Text
     if (!content)
         return DecryptOutcome::PayloadRejected;
     progress(0.5);
-    if (!page.data.WriteWholeFile(output, *content, checked.sourceUnchanged))
-        return checked.sourceUnchanged() ? DecryptOutcome::WriteFailed : DecryptOutcome::SourceUnreadable;
+    if (!page.data.WriteWholeFile(output, *content, outputWanted))
+        return outputWanted() ? DecryptOutcome::WriteFailed : DecryptOutcome::SourceUnreadable;
     progress(1.0);
     return DecryptOutcome::Written;
 }
@@ -97,8 +99,8 @@ void DecryptChosenFile(FilePageContext& page)
 {
     GuiRuntime& gui = page.gui;
     const Text password = gui.Content(file_page::PasswordBox);
-    std::unique_ptr<ProtectedStream> stream =
-        OpenProtectedFile(page.crypto, gui.Content(file_page::PathBox), password);
+    const Text source = gui.Content(file_page::PathBox);
+    std::unique_ptr<ProtectedStream> stream = OpenProtectedFile(page.crypto, source, password);
     gui.SetFileName(file_page::SaveDialog,
                     DefaultOutputPath(DecryptedDirForUse(page.data, page.outputFolders), gui.FileName(file_page::OpenDialog)));
     file_page::ShowStatus(gui, file_messages::DecryptWorking);
@@ -120,7 +122,7 @@ void DecryptChosenFile(FilePageContext& page)
     const Text output = gui.FileName(file_page::SaveDialog);
 
     DecryptOutcome outcome = DecryptOutcome::WriteFailed;
-    gui.RunBusy([&] { outcome = decryptToFile(page, checked, password, output, budget, progress); });
+    gui.RunBusy([&] { outcome = decryptToFile(page, checked, password, source, output, budget, progress); });
     switch (outcome) {
     case DecryptOutcome::PayloadRejected:
         // The digests matched, yet a cipher pass refused the payload: it was not

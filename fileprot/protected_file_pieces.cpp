@@ -133,8 +133,8 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
 }
 
 PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
-                                 const Text& password, PieceSink* output, std::size_t pieceSize,
-                                 const Progress& progress)
+                                 const Text& password, PieceSink* output, const SourceCheck& outputWanted,
+                                 std::size_t pieceSize, const Progress& progress)
 {
     std::unique_ptr<ChainInPieces> chain = output ? ChainInPieces::Create(crypto, password) : nullptr;
     // Opening the stream's chunks with the digest, then undoing the chain and
@@ -169,10 +169,8 @@ PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream
     progress(1.0);
     if (!output)
         return {ReadOutcome::Valid};
-    // The output may replace the file read: a version saved meanwhile would be lost.
-    const std::function<bool()> unchanged = stream.UnchangedCheck();
-    if (!output->Commit(unchanged))
-        return {unchanged() ? ReadOutcome::Valid : ReadOutcome::Unreadable};
+    if (!output->Commit(outputWanted))
+        return {outputWanted && !outputWanted() ? ReadOutcome::Unreadable : ReadOutcome::Valid};
     return {ReadOutcome::Valid, true};
 }
 

@@ -43,10 +43,10 @@ struct PiecesResult {
 
 // After ReadPayloadHead gave Valid: reads the payload in pieces and checks every
 // chunk and the stored digest. With an output, also undoes the chain into it and
-// commits it only when the three passes verified too, and the file read is still
-// unchanged at its name (else Unreadable); otherwise nothing appears.
+// commits it only when the three passes verified too, and `outputWanted` (when
+// given) holds in the last moment (else Unreadable); otherwise nothing appears.
 PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
-                                 const Text& password, PieceSink* output, std::size_t pieceSize,
-                                 const Progress& progress);
+                                 const Text& password, PieceSink* output, const SourceCheck& outputWanted,
+                                 std::size_t pieceSize, const Progress& progress);
 
 } // namespace yc

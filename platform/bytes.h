@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,5 +18,7 @@ inline std::span<const std::uint8_t> BytesOf(std::string_view chars)
 {
     return {reinterpret_cast<const std::uint8_t*>(chars.data()), chars.size()};
 }
+// A temporary's bytes would be gone before they are used.
+std::span<const std::uint8_t> BytesOf(std::string&&) = delete;
 
 } // namespace yc

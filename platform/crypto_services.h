@@ -75,10 +75,12 @@ public:
     // Read streams, once an item has been read: whether the password opened the
     // stream's header. An item that fails after that is damaged, not locked.
     virtual bool PasswordAccepted() const = 0;
-    // Read streams: a check, still good once the stream is closed, whether the
-    // name it was opened by still holds the file read, unwritten since. An output
-    // that replaces the file must not replace a newer version. Written streams: none.
-    virtual std::function<bool()> UnchangedCheck() const = 0;
+    // Whether an output at a path may take its place, asked in the last moment
+    // and still answered once the stream is closed. Read streams: not where it
+    // would replace what the name the stream was opened by holds, once that is
+    // no longer the file read, unwritten: a version saved meanwhile would be
+    // lost. Written streams: always.
+    virtual std::function<bool(const Text& output)> ReplacementCheck() const = 0;
 };
 
 using Tag16 = std::array<std::uint8_t, 16>;

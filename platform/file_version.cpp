@@ -22,15 +22,33 @@ std::uint64_t FileVersion::Size() const
     return static_cast<std::uint64_t>(opened_.st_size);
 }
 
+namespace {
+
+// The change time as well: a writer can put the modification time back, but
+// not that.
+bool SameVersion(const struct stat& a, const struct stat& b)
+{
+    const auto same = [](const timespec& x, const timespec& y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && same(a.st_mtim, b.st_mtim) &&
+           same(a.st_ctim, b.st_ctim);
+}
+
+} // namespace
+
 bool FileVersion::StillNamed() const
 {
-    // The change time as well: a writer can put the modification time back, but
-    // not that.
-    const auto same = [](const timespec& x, const timespec& y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
     struct stat named {};
-    return ::stat(path_.c_str(), &named) == 0 && named.st_dev == opened_.st_dev && named.st_ino == opened_.st_ino &&
-           named.st_size == opened_.st_size && same(named.st_mtim, opened_.st_mtim) &&
-           same(named.st_ctim, opened_.st_ctim);
+    return ::stat(path_.c_str(), &named) == 0 && SameVersion(named, opened_);
+}
+
+bool FileVersion::SafeToReplace(const std::string& target) const
+{
+    struct stat named {};
+    struct stat targeted {};
+    if (::stat(path_.c_str(), &named) != 0 || ::stat(target.c_str(), &targeted) != 0 ||
+        named.st_dev != targeted.st_dev || named.st_ino != targeted.st_ino)
+        return true;
+    return SameVersion(named, opened_);
 }
 
 } // namespace yc

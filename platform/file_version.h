@@ -19,6 +19,9 @@ public:
     // Whether the name still names this file, unwritten since. A file saved by
     // renaming a new version over it is unchanged itself, but no longer named.
     bool StillNamed() const;
+    // Whether a file put at `target` loses nothing of what the name holds: it
+    // would replace another file, or nothing, or this one still as it was.
+    bool SafeToReplace(const std::string& target) const;
 
 private:
     FileVersion(const struct stat& opened, std::string path);

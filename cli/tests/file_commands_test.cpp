@@ -40,5 +40,32 @@ TEST(DecryptFile, ANewVersionSavedOverTheSourceIsNotLost)
     }
 }
 
+// Into another file, nothing of the source can be lost: a new version renamed
+// over it meanwhile is no reason to refuse.
+TEST(DecryptFile, IntoAnotherFileASourceSavedMeanwhileIsNoFailure)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    const std::string doc = (folder.root() / "doc").string(), other = (folder.root() / "other").string();
+    for (std::uint64_t budget : {std::uint64_t{1} << 30, std::uint64_t{4096}}) {
+        SCOPED_TRACE(budget);
+        const std::string content(200 * 1024, 'o');
+        folder.put("doc", content);
+        ASSERT_EQ(EncryptFile(crypto, doc, doc, "pw"_t, {.memoryBudget = budget}), Outcome::Done);
+        bool saved = false;
+        const FileOptions savingLate{.memoryBudget = budget, .progress = [&](double fraction) {
+            if (fraction >= 0.7 && !saved) {
+                folder.put("doc.new", "new version");
+                std::filesystem::rename(folder.root() / "doc.new", doc);
+                saved = true;
+            }
+        }};
+        EXPECT_EQ(DecryptFile(crypto, doc, other, "pw"_t, savingLate), Outcome::Done);
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(folder.get("other") == content);
+        EXPECT_EQ(folder.get("doc"), "new version");
+    }
+}
+
 } // namespace
 } // namespace yc::cli

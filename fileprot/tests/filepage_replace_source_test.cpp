@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Both, FilePageOutputOverSource,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Saves a new version of the source in the last moment before an output takes
-// its place, as an editor or a synced folder may beside the work.
+// its place, or as the output is opened, as an editor or a synced folder may
+// beside the work.
 class SavedBeforeTheOutputLands : public PosixDataServices {
 public:
     bool WriteWholeFile(const Text& path, const Bytes& data, const std::function<bool()>& stillWanted) override
@@ -51,12 +52,14 @@ public:
     }
     std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) override
     {
+        saveAtOpen();
         std::unique_ptr<PieceSink> sink = PosixDataServices::CreatePieceSink(path);
         return sink ? std::make_unique<SavingSink>(*this, std::move(sink)) : nullptr;
     }
     std::uint64_t MemoryBudget() override { return budget; }
 
     std::function<void()> save = [] {};
+    std::function<void()> saveAtOpen = [] {};
     std::uint64_t budget = 0;
 
 private:
@@ -124,6 +127,55 @@ TEST_F(FilePageDecryptOverSource, ANewVersionSavedMeanwhileIsNotLost)
         decryptFile("doc", "doc", "pw"_t);
         EXPECT_EQ(get("doc"), "plain");
     }
+}
+
+// Where the output is another file, nothing of the source can be lost: a source
+// touched meanwhile (its mode, a new version) is no reason to refuse.
+TEST_F(FilePageDecryptOverSource, ASourceTouchedMeanwhileStillDecryptsIntoAnotherFile)
+{
+    const std::function<void()> touches[] = {
+        [&] { std::filesystem::permissions(root_ / "doc", std::filesystem::perms::owner_exec,
+                                           std::filesystem::perm_options::add); },
+        [&] { std::ofstream(root_ / "doc", std::ios::binary | std::ios::app) << "more"; },
+        [&] {
+            put("doc.new", "new version");
+            std::filesystem::rename(root_ / "doc.new", root_ / "doc");
+        },
+    };
+    for (std::uint64_t budget : {std::uint64_t{1} << 30, std::uint64_t{4096}}) {
+        data.budget = budget;
+        for (std::size_t t = 0; t < std::size(touches); ++t) {
+            SCOPED_TRACE(testing::Message() << "budget " << budget << ", touch " << t);
+            const std::string content(200 * 1024, 'o');
+            put("doc", content);
+            encryptFile("doc", "doc", "pw"_t);
+            data.save = touches[t];
+            decryptFile("doc", "other", "pw"_t);
+            data.save = [] {};
+            EXPECT_TRUE(get("other") == content);
+        }
+    }
+}
+
+// Worked in pieces, the file is read once to check it and once more, after the
+// save dialog, to decrypt it: written to in between, it is no tampered file.
+TEST_F(FilePageDecryptOverSource, AFileWrittenBetweenItsTwoReadingsIsNotCalledTampered)
+{
+    data.budget = 4096;
+    put("doc", std::string(200 * 1024, 'o'));
+    encryptFile("doc", "doc.ycf", "pw"_t);
+    const auto before = snapshot();
+    data.saveAtOpen = [&] {
+        std::fstream file(root_ / "doc.ycf", std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(100 * 1024);
+        file.put('x');
+    };
+    typePath(path("doc.ycf"));
+    typePasswords("pw"_t, {});
+    press(file_page::DecryptButton, path("other"));
+    EXPECT_EQ(status(), "解密：打开指定加密文件失败，未选择任何文件！"_t);
+    EXPECT_EQ(snapshot().size(), before.size());
+    EXPECT_FALSE(std::filesystem::exists(root_ / "other"));
 }
 
 } // namespace

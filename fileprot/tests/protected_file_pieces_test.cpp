@@ -63,7 +63,7 @@ protected:
         if (head.outcome != ReadOutcome::Valid)
             return {head.outcome};
         std::unique_ptr<PieceSink> out = CreatePieceSink(Os(target));
-        return ReadPayloadInPieces(crypto, *stream, head, password, out.get(), Piece, record);
+        return ReadPayloadInPieces(crypto, *stream, head, password, out.get(), {}, Piece, record);
     }
 
     std::optional<Bytes> DecryptInMemory(const std::string& source, const Text& password)
@@ -289,7 +289,7 @@ TEST_P(ProtectedFilePiecesRefuse, LeavesNoOutputAndNamesTheSameOutcomeAsInMemory
     if (outcome == ReadOutcome::Valid) {
         std::unique_ptr<PieceSink> out = CreatePieceSink((folder.root() / "out").string());
         const PiecesResult result =
-            ReadPayloadInPieces(crypto, *stream, head, password, out.get(), Piece, [](double) {});
+            ReadPayloadInPieces(crypto, *stream, head, password, out.get(), {}, Piece, [](double) {});
         EXPECT_FALSE(result.written);
         outcome = result.outcome;
     }
@@ -335,7 +335,8 @@ TEST(ProtectedFilePiecesChain, RefusesAPayloadOfAnotherChain)
     const PayloadHead head = ReadPayloadHead(crypto, *reader, "密码"_t);
     ASSERT_EQ(head.outcome, ReadOutcome::Valid);
     std::unique_ptr<PieceSink> out = CreatePieceSink((folder.root() / "out").string());
-    const PiecesResult result = ReadPayloadInPieces(crypto, *reader, head, "密码"_t, out.get(), Piece, [](double) {});
+    const PiecesResult result = ReadPayloadInPieces(crypto, *reader, head, "密码"_t, out.get(), {}, Piece,
+                                                        [](double) {});
     EXPECT_EQ(result.outcome, ReadOutcome::Tampered);
     EXPECT_FALSE(result.written);
     out.reset();

@@ -4,6 +4,7 @@
 #include "platform/file_content.h"
 #include "platform/file_version.h"
 #include "platform/huge_pages.h"
+#include "platform/path.h"
 #include "platform/crypto/parallel.h"
 #include "platform/crypto/secret.h"
 
@@ -297,7 +298,10 @@ public:
     bool RewindBlock() override { return false; }
     std::optional<Bytes> ReadWholeBlock() override { return std::nullopt; }
     void ReadAheadWhileKeying(std::uint64_t) override {}
-    std::function<bool()> UnchangedCheck() const override { return {}; }
+    std::function<bool(const Text&)> ReplacementCheck() const override
+    {
+        return [](const Text&) { return true; };
+    }
     bool AtEnd() override { return false; }
 
     std::int32_t ReadInt32() override { return 0; }
@@ -688,9 +692,9 @@ public:
         return true;
     }
 
-    std::function<bool()> UnchangedCheck() const override
+    std::function<bool(const Text&)> ReplacementCheck() const override
     {
-        return [opened = opened_] { return opened.StillNamed(); };
+        return [opened = opened_](const Text& output) { return opened.SafeToReplace(osPath(output)); };
     }
 
 private:
