@@ -31,10 +31,23 @@ std::optional<std::uint64_t> ReadNumber(const std::filesystem::path& file)
     return value;
 }
 
+// A figure of a group's memory.stat; 0 when it is not there.
+std::uint64_t StatFigure(const std::filesystem::path& file, const std::string& key)
+{
+    std::ifstream in(file);
+    std::string name;
+    unsigned long long value = 0;
+    while (in >> name >> value)
+        if (name == key)
+            return value;
+    return 0;
+}
+
 struct MemoryController {
     std::filesystem::path mount;
     const char* limit;
     const char* usage;
+    const char* reclaimable;  // memory.stat's cache the kernel drops first
 };
 
 // The group's limit holds with those of all the groups above it.
@@ -44,9 +57,13 @@ std::uint64_t RoomWithin(const MemoryController& controller, const std::string& 
     for (;;) {
         const std::filesystem::path folder = controller.mount / at.relative_path();
         const std::optional<std::uint64_t> limit = ReadNumber(folder / controller.limit);
-        const std::optional<std::uint64_t> usage = ReadNumber(folder / controller.usage);
-        if (limit && usage)
+        std::optional<std::uint64_t> usage = ReadNumber(folder / controller.usage);
+        if (limit && usage) {
+            // The usage counts the page cache, which fills a limited group; the
+            // part not in use gives way to the work.
+            *usage -= std::min(*usage, StatFigure(folder / "memory.stat", controller.reclaimable));
             room = std::min(room, *limit > *usage ? *limit - *usage : 0);
+        }
         if (!at.has_relative_path())
             return room;
         at = at.parent_path();
@@ -68,9 +85,10 @@ std::uint64_t AvailableMemory(const std::filesystem::path& root)
         const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
         const std::string group = line.substr(second + 1);
         if (controllers == ",,")
-            room = RoomWithin({root / "sys/fs/cgroup", "memory.max", "memory.current"}, group, room);
+            room = RoomWithin({root / "sys/fs/cgroup", "memory.max", "memory.current", "inactive_file"}, group, room);
         else if (controllers.find(",memory,") != std::string::npos)
-            room = RoomWithin({root / "sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes"},
+            room = RoomWithin({root / "sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes",
+                               "total_inactive_file"},
                               group, room);
     }
     return room;
