@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 namespace yc {
@@ -19,6 +20,7 @@ struct Case {
     const char* name;
     std::map<std::string, std::string> files;  // below the root
     std::uint64_t available;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class AvailableMemoryTest : public ::testing::TestWithParam<Case> {};
