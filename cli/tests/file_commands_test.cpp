@@ -13,18 +13,16 @@ namespace {
 using namespace literals;
 using testing_support::ScratchFolder;
 
-// Decrypting a file onto itself while a new version is renamed over it, after
-// the file was checked: the work is refused and the new version stays, whether
-// the file was held whole or worked in pieces.
-TEST(DecryptFile, ANewVersionSavedOverTheSourceIsNotLost)
-{
-    ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
-    const std::string doc = (folder.root() / "doc").string();
-    for (std::uint64_t budget : {std::uint64_t{1} << 30, std::uint64_t{4096}}) {
-        SCOPED_TRACE(budget);
-        folder.put("doc", std::string(200 * 1024, 'o'));
-        ASSERT_EQ(EncryptFile(crypto, doc, doc, "pw"_t, {.memoryBudget = budget}), Outcome::Done);
+const std::string Content(200 * 1024, 'o');
+
+// A protected "doc", and a new version of it renamed over it once decrypting
+// has checked it.
+class DecryptFileWhileSaved : public ::testing::Test {
+protected:
+    Outcome DecryptInto(const std::string& out, std::uint64_t budget)
+    {
+        folder.put("doc", Content);
+        EXPECT_EQ(EncryptFile(crypto, doc, doc, "pw"_t, {.memoryBudget = budget}), Outcome::Done);
         bool saved = false;
         const FileOptions savingLate{.memoryBudget = budget, .progress = [&](double fraction) {
             if (fraction >= 0.7 && !saved) {
@@ -33,36 +31,36 @@ TEST(DecryptFile, ANewVersionSavedOverTheSourceIsNotLost)
                 saved = true;
             }
         }};
-        EXPECT_EQ(DecryptFile(crypto, doc, doc, "pw"_t, savingLate), Outcome::CannotOpen);
+        const Outcome outcome = DecryptFile(crypto, doc, out, "pw"_t, savingLate);
         EXPECT_TRUE(saved);
+        return outcome;
+    }
+
+    static constexpr std::uint64_t Budgets[] = {std::uint64_t{1} << 30, 4096};  // held whole, in pieces
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    const std::string doc = (folder.root() / "doc").string();
+};
+
+// Onto the file itself: the work is refused and the new version stays.
+TEST_F(DecryptFileWhileSaved, OntoItselfTheNewVersionIsNotLost)
+{
+    for (std::uint64_t budget : Budgets) {
+        SCOPED_TRACE(budget);
+        EXPECT_EQ(DecryptInto(doc, budget), Outcome::CannotOpen);
         EXPECT_TRUE(folder.get("doc") == "new version") << "the saved version is lost";
         EXPECT_EQ(folder.snapshot().size(), 1u);
     }
 }
 
-// Into another file, nothing of the source can be lost: a new version renamed
-// over it meanwhile is no reason to refuse.
-TEST(DecryptFile, IntoAnotherFileASourceSavedMeanwhileIsNoFailure)
+// Into another file, nothing of the source can be lost: no reason to refuse.
+TEST_F(DecryptFileWhileSaved, IntoAnotherFileItIsNoFailure)
 {
-    ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
-    const std::string doc = (folder.root() / "doc").string(), other = (folder.root() / "other").string();
-    for (std::uint64_t budget : {std::uint64_t{1} << 30, std::uint64_t{4096}}) {
+    const std::string other = (folder.root() / "other").string();
+    for (std::uint64_t budget : Budgets) {
         SCOPED_TRACE(budget);
-        const std::string content(200 * 1024, 'o');
-        folder.put("doc", content);
-        ASSERT_EQ(EncryptFile(crypto, doc, doc, "pw"_t, {.memoryBudget = budget}), Outcome::Done);
-        bool saved = false;
-        const FileOptions savingLate{.memoryBudget = budget, .progress = [&](double fraction) {
-            if (fraction >= 0.7 && !saved) {
-                folder.put("doc.new", "new version");
-                std::filesystem::rename(folder.root() / "doc.new", doc);
-                saved = true;
-            }
-        }};
-        EXPECT_EQ(DecryptFile(crypto, doc, other, "pw"_t, savingLate), Outcome::Done);
-        EXPECT_TRUE(saved);
-        EXPECT_TRUE(folder.get("other") == content);
+        EXPECT_EQ(DecryptInto(other, budget), Outcome::Done);
+        EXPECT_TRUE(folder.get("other") == Content);
         EXPECT_EQ(folder.get("doc"), "new version");
     }
 }
