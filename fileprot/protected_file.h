@@ -34,7 +34,8 @@ bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& pa
 
 // Gives the content to protect; nothing when it cannot be read.
 using ContentReader = std::function<std::optional<Bytes>()>;
-// Whether the source is still the file, and the version, that was read.
+// A look at the source in the last moment: whether it is still the file, and
+// the version, that was read; or, for an output, whether it may take its place.
 using SourceCheck = std::function<bool()>;
 enum class FileWritten { Written, SourceUnreadable, NotWritten };
 // WriteProtectedFile with the stream opened before the content is read: the
