@@ -1,9 +1,9 @@
 #include "cli/file_commands.h"
 
-#include "fileprot/protected_file.h"
-#include "platform/atomic_file.h"
+#include "fileprot/protected_file_reading.h"
 #include "platform/path.h"
 #include "platform/posix/piece_files.h"
+#include "platform/posix/posix_data_services.h"
 #include "platform/posix/whole_file.h"
 
 #include <filesystem>
@@ -22,42 +22,6 @@ Outcome OutcomeOf(ReadOutcome read)
     case ReadOutcome::Valid: return Outcome::Done;
     }
     return Outcome::Tampered;
-}
-
-struct Checked {
-    Outcome outcome = Outcome::CannotOpen;
-    Bytes payload;
-    bool inPieces = false;
-    // Whether the output may take its place: not over a newer version of the file read.
-    SourceCheck outputWanted;
-};
-
-// Open and the three checks; with Done, the payload. A payload above
-// HeldWholeUpTo is read in pieces instead and undone in the same read, into `out`
-// when there is one.
-Checked Check(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options,
-              const std::string* out)
-{
-    Checked checked;
-    const std::optional<Text> path = textOfOsPath(in);
-    std::unique_ptr<ProtectedStream> stream = path ? OpenProtectedFile(crypto, *path, password) : nullptr;
-    if (!stream)
-        return checked;
-    if (out) {
-        const Text target = textOfOsPath(*out).value_or(Text{});
-        checked.outputWanted = [mayReplace = stream->ReplacementCheck(), target] { return mayReplace(target); };
-    }
-    stream->ReadAheadWhileKeying(HeldWholeUpTo(options.memoryBudget));
-    const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
-    checked.inPieces = head.outcome == ReadOutcome::Valid && head.length > HeldWholeUpTo(options.memoryBudget);
-    if (checked.inPieces) {
-        checked.outcome = ReadInPieces(crypto, *stream, head, out, checked.outputWanted, password, options);
-        return checked;
-    }
-    VerifyResult result = ReadPayloadInMemory(crypto, std::move(stream), head);
-    checked.outcome = OutcomeOf(result.outcome);
-    checked.payload = std::move(result.payload);
-    return checked;
 }
 
 // Why the source could not be read, asked once it failed: it may have gone
@@ -97,30 +61,28 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
 Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,
                     const FileOptions& options)
 {
-    // A path no Text names is refused, never written under another name.
-    if (!textOfOsPath(out))
+    // A path no Text names is refused, never read or written under another name.
+    const std::optional<Text> target = textOfOsPath(out);
+    if (!target)
         return Outcome::DecryptedNotWritten;
-    Checked checked = Check(crypto, in, password, options, &out);
-    if (checked.outcome != Outcome::Done || checked.inPieces)
-        return checked.outcome;
-    options.progress(0.4);
-    std::optional<Bytes> content = DecryptPayload(crypto, std::move(checked.payload), password);
-    if (!content)
-        return Outcome::Tampered;
-    options.progress(0.7);
-    if (!WriteFileAtomically(out, *content, checked.outputWanted))
-        return checked.outputWanted() ? Outcome::DecryptedNotWritten : Outcome::CannotOpen;
-    options.progress(1.0);
-    return Outcome::Done;
+    const std::optional<Text> source = textOfOsPath(in);
+    if (!source)
+        return Outcome::CannotOpen;
+    PosixDataServices data;
+    ProtectedFileReading reading(crypto, data, *source, password, options.memoryBudget);
+    const ReadResult result = reading.CheckAndDecryptTo(*target, options.progress);
+    if (result.outcome == ReadOutcome::Valid && !result.written)
+        return Outcome::DecryptedNotWritten;
+    return OutcomeOf(result.outcome);
 }
 
 Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options)
 {
-    Checked checked = Check(crypto, in, password, options, nullptr);
-    if (checked.outcome != Outcome::Done || checked.inPieces)
-        return checked.outcome;
-    // Sound chunks and digest are not enough: a file that verifies must decrypt.
-    return DecryptPayload(crypto, std::move(checked.payload), password) ? Outcome::Done : Outcome::Tampered;
+    const std::optional<Text> source = textOfOsPath(in);
+    if (!source)
+        return Outcome::CannotOpen;
+    PosixDataServices data;
+    return OutcomeOf(ProtectedFileReading(crypto, data, *source, password, options.memoryBudget).Verify(options.progress));
 }
 
 } // namespace yc::cli

@@ -1,5 +1,5 @@
 #pragma once
-#include "cli/large_files.h"
+#include "cli/file_options.h"
 #include "cli/outcome.h"
 #include "platform/crypto_services.h"
 #include "platform/text.h"

@@ -5,6 +5,7 @@ add_library(yc_fileformat STATIC
   ${CMAKE_CURRENT_LIST_DIR}/piece_pipeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chain_pieces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/protected_file_pieces.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/protected_file_reading.cpp
 )
 target_link_libraries(yc_fileformat PUBLIC yc_platform)
 

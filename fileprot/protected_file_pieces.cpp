@@ -132,7 +132,7 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
     return written;
 }
 
-PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
+ReadResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
                                  const Text& password, PieceSink* output, const SourceCheck& outputWanted,
                                  std::size_t pieceSize, const Progress& progress)
 {

@@ -36,7 +36,8 @@ using BoundedContentReader = std::function<std::optional<Bytes>(std::uint64_t at
 FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const BoundedContentReader& readWhole,
                           const Text& path, const Text& password, std::uint64_t budget, const Progress& progress);
 
-struct PiecesResult {
+// What reading a payload came to; Valid without `written`: the output failed.
+struct ReadResult {
     ReadOutcome outcome = ReadOutcome::Tampered;
     bool written = false;  // the content is in place at the output
 };
@@ -45,7 +46,7 @@ struct PiecesResult {
 // chunk and the stored digest. With an output, also undoes the chain into it and
 // commits it only when the three passes verified too, and `outputWanted` (when
 // given) holds in the last moment (else Unreadable); otherwise nothing appears.
-PiecesResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
+ReadResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
                                  const Text& password, PieceSink* output, const SourceCheck& outputWanted,
                                  std::size_t pieceSize, const Progress& progress);
 

@@ -25,7 +25,7 @@ protected:
         EXPECT_EQ(EncryptFile(crypto, doc, doc, "pw"_t, {.memoryBudget = budget}), Outcome::Done);
         bool saved = false;
         const FileOptions savingLate{.memoryBudget = budget, .progress = [&](double fraction) {
-            if (fraction >= 0.7 && !saved) {
+            if (fraction >= 0.5 && !saved) {
                 folder.put("doc.new", "new version");
                 std::filesystem::rename(folder.root() / "doc.new", doc);
                 saved = true;

@@ -55,7 +55,7 @@ protected:
     }
 
     // Checked and decrypted in one read of the payload in pieces.
-    PiecesResult DecryptInPieces(const std::string& source, const std::string& target, const Text& password)
+    ReadResult DecryptInPieces(const std::string& source, const std::string& target, const Text& password)
     {
         auto stream = OpenProtectedFile(crypto, folder.text(source), password);
         EXPECT_TRUE(stream);
@@ -112,7 +112,7 @@ TEST_P(ProtectedFilePieces, BothPathsReadEachOthersFiles)
     EXPECT_EQ(folder.get("pieces.ycf").size(), folder.get("memory.ycf").size());
 
     for (const std::string source : {"pieces.ycf", "memory.ycf"}) {
-        const PiecesResult result = DecryptInPieces(source, "back", "密码"_t);
+        const ReadResult result = DecryptInPieces(source, "back", "密码"_t);
         EXPECT_EQ(result.outcome, ReadOutcome::Valid) << source;
         EXPECT_TRUE(result.written) << source;
         EXPECT_TRUE(folder.get("back") == content) << source;
@@ -288,7 +288,7 @@ TEST_P(ProtectedFilePiecesRefuse, LeavesNoOutputAndNamesTheSameOutcomeAsInMemory
     ReadOutcome outcome = head.outcome;
     if (outcome == ReadOutcome::Valid) {
         std::unique_ptr<PieceSink> out = CreatePieceSink((folder.root() / "out").string());
-        const PiecesResult result =
+        const ReadResult result =
             ReadPayloadInPieces(crypto, *stream, head, password, out.get(), {}, Piece, [](double) {});
         EXPECT_FALSE(result.written);
         outcome = result.outcome;
@@ -335,7 +335,7 @@ TEST(ProtectedFilePiecesChain, RefusesAPayloadOfAnotherChain)
     const PayloadHead head = ReadPayloadHead(crypto, *reader, "密码"_t);
     ASSERT_EQ(head.outcome, ReadOutcome::Valid);
     std::unique_ptr<PieceSink> out = CreatePieceSink((folder.root() / "out").string());
-    const PiecesResult result = ReadPayloadInPieces(crypto, *reader, head, "密码"_t, out.get(), {}, Piece,
+    const ReadResult result = ReadPayloadInPieces(crypto, *reader, head, "密码"_t, out.get(), {}, Piece,
                                                         [](double) {});
     EXPECT_EQ(result.outcome, ReadOutcome::Tampered);
     EXPECT_FALSE(result.written);

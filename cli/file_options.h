@@ -1,9 +1,7 @@
 #pragma once
-#include "cli/outcome.h"
-#include "fileprot/protected_file.h"
 #include "fileprot/protected_file_pieces.h"
 
-#include <string>
+#include <cstdint>
 
 namespace yc::cli {
 
@@ -17,13 +15,5 @@ struct FileOptions {
 // Whole in memory a file takes one pass per layer where pieces recompute the
 // layers below, which on a quiet machine outweighs the page faults of the buffer.
 std::uint64_t DefaultMemoryBudget();
-
-// From a stream whose head read Valid; with an output path, decrypts into it in
-// the same single read, put in place only if `outputWanted` holds in the last
-// moment; otherwise decrypts into nothing: checking finds every fault that
-// decrypting would.
-Outcome ReadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
-                     const std::string* out, const SourceCheck& outputWanted, const Text& password,
-                     const FileOptions& options);
 
 } // namespace yc::cli
