@@ -119,7 +119,7 @@ void removeStaleTemporaries(const std::string& folder)
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string target, TemporaryFile kind) : target_(std::move(target))
+AtomicFile::AtomicFile(std::string target, TemporaryFile kind, NewFileMode newMode) : target_(std::move(target))
 {
     if (target_.empty() || target_.back() == '/')
         return;
@@ -144,7 +144,10 @@ AtomicFile::AtomicFile(std::string target, TemporaryFile kind) : target_(std::mo
     ::flock(fd_, LOCK_EX | LOCK_NB);
     writeBehind_.emplace(fd_);
     struct stat old {};
-    mode_ = ::stat(target_.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode();
+    if (::stat(target_.c_str(), &old) == 0)
+        mode_ = old.st_mode & 07777;
+    else
+        mode_ = newFileMode() & (newMode == NewFileMode::OwnerOnly ? 0600u : 0666u);
 }
 
 AtomicFile::~AtomicFile()
@@ -285,9 +288,9 @@ void AtomicFile::Discard()
 }
 
 bool WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> data,
-                         const std::function<bool()>& stillWanted)
+                         const std::function<bool()>& stillWanted, NewFileMode newMode)
 {
-    AtomicFile file(target);
+    AtomicFile file(target, TemporaryFile::UnnamedWhereSupported, newMode);
     return file.Write(data) && file.Commit(stillWanted);
 }
 

@@ -21,6 +21,12 @@ enum class TemporaryFile {
     Named,
 };
 
+// The permission bits a file gets when the write creates it.
+enum class NewFileMode {
+    FromUmask,  // 0666 less the umask
+    OwnerOnly,  // 0600 less the umask: the file holds something others may not read
+};
+
 // A file that appears at its target only when complete: written to a temporary
 // file in the target's folder, synced, then renamed over the target. On any
 // failure, or when dropped uncommitted, the target is as it was and the
@@ -30,7 +36,8 @@ enum class TemporaryFile {
 class AtomicFile {
 public:
     // `target` is an OS path.
-    explicit AtomicFile(std::string target, TemporaryFile kind = TemporaryFile::UnnamedWhereSupported);
+    explicit AtomicFile(std::string target, TemporaryFile kind = TemporaryFile::UnnamedWhereSupported,
+                        NewFileMode newMode = NewFileMode::FromUmask);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -73,6 +80,7 @@ private:
 // The whole of `data` at the OS path `target` through an AtomicFile, committed
 // only if `stillWanted` (when given) holds.
 bool WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> data,
-                         const std::function<bool()>& stillWanted = {});
+                         const std::function<bool()>& stillWanted = {},
+                         NewFileMode newMode = NewFileMode::FromUmask);
 
 } // namespace yc

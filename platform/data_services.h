@@ -25,7 +25,9 @@ public:
     // missing, and nothing when the file is there but cannot be read.
     virtual std::optional<Text> ReadSetting(const Text& file, const Text& section, const Text& key,
                                             const Text& fallback) = 0;
-    // Creates the file when missing; every other line is kept as it was.
+    // Creates the file when missing, for its owner alone to read (settings hold
+    // the folder password's check value, which lets a reader guess offline); a
+    // file that is there keeps its permissions. Every other line is kept as it was.
     virtual bool WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) = 0;
     // Never replaces an existing target; true when the path moved.
     virtual bool RenamePath(const Text& from, const Text& to) = 0;

@@ -177,7 +177,7 @@ bool PosixDataServices::WriteSetting(const Text& file, const Text& section, cons
     if (!content)
         return false;
     std::string updated = withProfileValue(asChars(*content), section.bytes(), key.bytes(), value.bytes());
-    return WriteFileAtomically(path, BytesOf(updated));
+    return WriteFileAtomically(path, BytesOf(updated), {}, NewFileMode::OwnerOnly);
 }
 
 bool PosixDataServices::RenamePath(const Text& from, const Text& to)

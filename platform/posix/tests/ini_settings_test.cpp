@@ -104,6 +104,26 @@ TEST(IniSettings, FailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(data.ReadSetting(folder.text("ovlas.DAT"), "密码"_t, "状态"_t, ""_t), "旧"_t);
 }
 
+// The folder password's check value lets whoever reads it guess offline: a
+// settings file made here is its owner's alone, while one that is there (shared
+// beside a portable copy, say) keeps the permissions it was given.
+TEST(IniSettings, ANewFileIsTheOwnersAloneAndAnOldOneKeepsItsMode)
+{
+    const mode_t saved = ::umask(022);
+    ScratchFolder folder;
+    folder.put("shared.DAT", "");
+    ASSERT_EQ(::chmod((folder.root() / "shared.DAT").c_str(), 0644), 0);
+    PosixDataServices data;
+    for (const char* name : {"ovlas.DAT", "shared.DAT"})
+        ASSERT_TRUE(data.WriteSetting(folder.text(name), "密码"_t, "状态"_t, "$v"_t)) << name;
+    ::umask(saved);
+    struct stat made {}, shared {};
+    ASSERT_EQ(::stat((folder.root() / "ovlas.DAT").c_str(), &made), 0);
+    ASSERT_EQ(::stat((folder.root() / "shared.DAT").c_str(), &shared), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0600u);
+    EXPECT_EQ(shared.st_mode & 07777, 0644u);
+}
+
 TEST(IniSettings, FileWhereTheFolderShouldBeFailsAndChangesNothing)
 {
     ScratchFolder folder;
