@@ -11,7 +11,7 @@
 namespace yc {
 
 // A fixed-size key or secret intermediate on a page of its own that core dumps
-// leave out, wiped when it goes out of scope.
+// leave out and that stays out of swap, wiped when it goes out of scope.
 template <std::size_t N>
 class Secret {
     static constexpr std::size_t PageSize = 4096;
@@ -38,6 +38,9 @@ private:
         if (page == MAP_FAILED)
             throw std::bad_alloc();
         ::madvise(page, PageSize, MADV_DONTDUMP);
+        // Refused only beyond the user's limit of locked memory, which a few
+        // pages stay within; unlocked, the page is still wiped.
+        ::mlock(page, PageSize);
         return page;
     }
 

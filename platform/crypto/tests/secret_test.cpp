@@ -1,5 +1,5 @@
 #include "platform/crypto/secret.h"
-#include "platform/tests/dump_flags.h"
+#include "platform/tests/mapping_flags.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,13 @@
 namespace yc {
 namespace {
 
-TEST(Secret, StartsZeroedOnAPageLeftOutOfCoreDumps)
+TEST(Secret, StartsZeroedOnAPageLeftOutOfCoreDumpsAndSwap)
 {
     Secret<32> key;
     Secret<96> material;
     for (std::uint8_t* at : {key.data(), material.data()}) {
         EXPECT_TRUE(testing_support::LeftOutOfCoreDumps(at));
+        EXPECT_TRUE(testing_support::KeptOutOfSwap(at));
     }
     EXPECT_TRUE(std::all_of(material.bytes.begin(), material.bytes.end(), [](std::uint8_t b) { return b == 0; }));
     EXPECT_EQ(key.bytes.size(), 32u);

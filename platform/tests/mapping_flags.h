@@ -6,9 +6,9 @@
 
 namespace yc::testing_support {
 
-// Whether the kernel leaves the page holding `address` out of core dumps: the
-// "dd" flag of its mapping in /proc/self/smaps.
-inline bool LeftOutOfCoreDumps(const void* address)
+// The kernel's flags for the mapping that holds `address` (VmFlags in
+// /proc/self/smaps), each with a space on both sides.
+inline std::string MappingFlags(const void* address)
 {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
     std::ifstream smaps("/proc/self/smaps");
@@ -20,10 +20,21 @@ inline bool LeftOutOfCoreDumps(const void* address)
         if (range >> std::hex >> begin >> dash >> end && dash == '-' && line.find(':') > line.find(' ')) {
             inside = begin <= at && at < end;
         } else if (inside && line.starts_with("VmFlags:")) {
-            return (line + " ").find(" dd ") != std::string::npos;
+            return line.substr(line.find(':') + 1) + " ";
         }
     }
-    return false;
+    return {};
+}
+
+inline bool LeftOutOfCoreDumps(const void* address)
+{
+    return MappingFlags(address).find(" dd ") != std::string::npos;
+}
+
+// Locked in memory: never written to swap.
+inline bool KeptOutOfSwap(const void* address)
+{
+    return MappingFlags(address).find(" lo ") != std::string::npos;
 }
 
 } // namespace yc::testing_support
