@@ -133,8 +133,8 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
 }
 
 ReadResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
-                                 const Text& password, PieceSink* output, const SourceCheck& outputWanted,
-                                 std::size_t pieceSize, const Progress& progress)
+                               const Text& password, PieceSink* output, const SourceCheck& outputWanted,
+                               std::size_t pieceSize, const Progress& progress)
 {
     std::unique_ptr<ChainInPieces> chain = output ? ChainInPieces::Create(crypto, password) : nullptr;
     // Opening the stream's chunks with the digest, then undoing the chain and

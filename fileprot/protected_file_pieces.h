@@ -47,7 +47,7 @@ struct ReadResult {
 // commits it only when the three passes verified too, and `outputWanted` (when
 // given) holds in the last moment (else Unreadable); otherwise nothing appears.
 ReadResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, const PayloadHead& head,
-                                 const Text& password, PieceSink* output, const SourceCheck& outputWanted,
-                                 std::size_t pieceSize, const Progress& progress);
+                               const Text& password, PieceSink* output, const SourceCheck& outputWanted,
+                               std::size_t pieceSize, const Progress& progress);
 
 } // namespace yc

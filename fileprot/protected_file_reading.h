@@ -35,7 +35,7 @@ public:
     ReadOutcome Verify(const Progress& progress);
 
 private:
-    // Magic and password digest; true when the payload is to be read in pieces.
+    // Up to the payload (see ReadPayloadHead); true when it is read in pieces.
     bool ReadHeadForPieces();
     ReadOutcome HoldPayload();
     ReadResult ReadPiecesInto(PieceSink& sink, const SourceCheck& outputWanted, const Progress& progress);
