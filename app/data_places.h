@@ -4,12 +4,14 @@
 #include "platform/data_services.h"
 #include "platform/text.h"
 
+#include <optional>
+
 namespace yc {
 
 // Where the program keeps the folder password file and proposes its outputs.
 struct DataPlaces {
     Text passwordFile;           // read and written; empty when the user has no place for it
-    Text deliveredPasswordFile;  // read until passwordFile exists
+    Text deliveredPasswordFile;  // read until passwordFile exists; empty when none can be named
     OutputFolders outputFolders;
 };
 
@@ -22,7 +24,9 @@ DataPlaces ProgramFolderPlaces(const Text& runDir);
 // the user's documents, both made on first use; the delivered password file, read
 // until the first save, is the program folder's own where it has one. A system
 // folder that root could write holds no password file, so an installed program
-// never writes beside itself.
-DataPlaces ChooseDataPlaces(DataServices& data, const Text& runDir, const Settings& settings);
+// never writes beside itself. A program folder that no Text names (bytes that
+// are no UTF-8, a "\" in a name) cannot be reached: the user's places then, as
+// installed, with no delivered file either.
+DataPlaces ChooseDataPlaces(DataServices& data, const std::optional<Text>& runDir, const Settings& settings);
 
 } // namespace yc

@@ -14,7 +14,8 @@ Settings defaultSettings()
     s.initialFolderPassword = Text::fromUtf8(YC_INITIAL_FOLDER_PASSWORD);
     // Found from the program's own folder, so an installed tree works wherever it
     // was unpacked: /usr/bin/../share/yanchuan.
-    s.deliveredDataDir = joinPath(runDir(), Text::fromUtf8(YC_DELIVERED_DATA_FROM_PROGRAM));
+    if (const std::optional<Text> dir = runDir())
+        s.deliveredDataDir = joinPath(*dir, Text::fromUtf8(YC_DELIVERED_DATA_FROM_PROGRAM));
     return s;
 }
 

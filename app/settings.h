@@ -29,7 +29,7 @@ struct Settings {
     // (see data_places.h). Resolved by the desktop at start; empty when unknown.
     Text userDataDir;       // the user's data folder, for the password file
     Text userDocumentsDir;  // the user's documents folder, for the output folders
-    Text deliveredDataDir;  // the delivered password file of an installed program
+    Text deliveredDataDir;  // the delivered password file of an installed program; empty when unknown
 };
 
 Settings defaultSettings();

@@ -7,7 +7,8 @@ using namespace folder;
 
 FolderPage::FolderPage(GuiRuntime& gui, DataServices& data, Shell& shell, CryptoServices& crypto,
                        FolderSettings settings)
-    : passwords_(data, crypto, std::move(settings.passwordFile), std::move(settings.deliveredPasswordFile)),
+    : passwords_(data, crypto, std::move(settings.passwordFile), std::move(settings.deliveredPasswordFile),
+                 settings.initialFolderPassword),
       view_(gui, data, shell),
       actions_(gui, data, view_, passwords_),
       windows_(gui, passwords_, std::move(settings.initialFolderPassword))

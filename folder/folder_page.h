@@ -12,7 +12,7 @@ namespace yc {
 
 struct FolderSettings {
     Text passwordFile;           // read and written
-    Text deliveredPasswordFile;  // read until passwordFile exists
+    Text deliveredPasswordFile;  // read until passwordFile exists; empty when none can be named
     Text initialFolderPassword;  // shown on the prompt window's hint line
 };
 

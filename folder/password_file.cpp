@@ -26,8 +26,10 @@ Text PasswordFilePath(const Text& folder)
     return joinPath(folder, "ovlas.DAT"_t);
 }
 
-PasswordFile::PasswordFile(DataServices& data, CryptoServices& crypto, Text path, Text deliveredPath)
-    : data_(data), crypto_(crypto), path_(std::move(path)), deliveredPath_(std::move(deliveredPath))
+PasswordFile::PasswordFile(DataServices& data, CryptoServices& crypto, Text path, Text deliveredPath,
+                           Text initialPassword)
+    : data_(data), crypto_(crypto), path_(std::move(path)), deliveredPath_(std::move(deliveredPath)),
+      initialPassword_(std::move(initialPassword))
 {
 }
 
@@ -39,7 +41,7 @@ bool PasswordFile::CheckFolderPassword(const Text& typed)
     // would pass for missing, and the delivered entry would be taken instead.
     std::optional<Text> entry = data_.ReadSetting(path_, section(), key(), Text{});
     if (entry && !data_.FileExists(path_))
-        entry = data_.ReadSetting(deliveredPath_, section(), key(), Text{});
+        entry = deliveredPath_.empty() ? initialPassword_ : data_.ReadSetting(deliveredPath_, section(), key(), Text{});
     if (!entry)
         return false;
     if (crypto_.IsHashedFolderEntry(*entry))
@@ -49,7 +51,9 @@ bool PasswordFile::CheckFolderPassword(const Text& typed)
 
 bool PasswordFile::LiesWithin(const Text& folder)
 {
-    return data_.PathWithin(path_, folder) || data_.PathWithin(deliveredPath_, folder);
+    // An empty path is no file, not the working folder.
+    const auto within = [&](const Text& path) { return !path.empty() && data_.PathWithin(path, folder); };
+    return within(path_) || within(deliveredPath_);
 }
 
 bool PasswordFile::SaveFolderPassword(const Text& password)

@@ -13,9 +13,12 @@ Text PasswordFilePath(const Text& folder);
 // the entry is read from `deliveredPath`, the file the program came with (the
 // same path when the program keeps its password file beside itself). An empty
 // `path` is no place of the user's: the delivered entry is read, and nothing saved.
+// An empty `deliveredPath` is a delivered file that cannot be named: its entry is
+// `initialPassword`, the one the build writes into it, never the empty one that
+// a missing file gives.
 class PasswordFile {
 public:
-    PasswordFile(DataServices& data, CryptoServices& crypto, Text path, Text deliveredPath);
+    PasswordFile(DataServices& data, CryptoServices& crypto, Text path, Text deliveredPath, Text initialPassword);
 
     // A hashed entry is checked through its hash; any other entry is a password
     // stored as typed (a missing file reads as the empty one).
@@ -33,6 +36,7 @@ private:
     CryptoServices& crypto_;
     Text path_;
     Text deliveredPath_;
+    Text initialPassword_;
 };
 
 } // namespace yc

@@ -73,15 +73,15 @@ std::optional<Text> textOfOsPath(std::string_view utf8)
     return text;
 }
 
-Text runDir()
+std::optional<Text> runDir()
 {
     std::vector<char> buf(PATH_MAX + 1);
     ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
     if (n <= 0)
-        return Text::fromUtf8(".");
+        return std::nullopt;
     std::string exe(buf.data(), static_cast<std::size_t>(n));
     std::size_t slash = exe.rfind('/');
-    return Text::fromUtf8(slash == 0 ? "/" : exe.substr(0, slash));
+    return textOfOsPath(slash == 0 ? "/" : exe.substr(0, slash));
 }
 
 } // namespace yc

@@ -78,6 +78,21 @@ TEST(DataPlaces, UnknownUserFoldersFallBackToWhatWasDelivered)
                  scratch.text("usr/share/yanchuan/ovlas.DAT"), scratch.text("usr/bin"), false);
 }
 
+// A copy in a folder no Text names cannot reach what lies beside it: the user's
+// places, as installed, with no delivered file to read (the password file then
+// stands for the initial password). Nothing is proposed beside the program.
+TEST(DataPlaces, AProgramFolderThatNoTextNamesGivesTheUsersPlacesAndNoDeliveredFile)
+{
+    ScratchFolder scratch;
+    Settings settings = userSettings(scratch);
+    settings.deliveredDataDir = Text{};
+    PosixDataServices data;
+    expectPlaces(ChooseDataPlaces(data, std::nullopt, settings), scratch.text("home/.local/share/yanchuan/ovlas.DAT"),
+                 Text{}, scratch.text("home/文档/砚川加密"), true);
+    settings.userDocumentsDir = Text{};
+    EXPECT_EQ(ChooseDataPlaces(data, std::nullopt, settings).outputFolders.root, Text{});
+}
+
 // /usr/bin as root: writable, but no password file was delivered there.
 TEST(DataPlaces, AWritableFolderWithoutThePasswordFileIsNoProgramFolder)
 {

@@ -103,7 +103,7 @@ protected:
     Text initialPassword = Text::fromUtf8("K7305928");
     Text passwordFile = PasswordFilePath(scratch.text(programFolder));
     FolderPage page{gui, data, shell, crypto, FolderSettings{passwordFile, passwordFile, initialPassword}};
-    PasswordFile passwords{data, crypto, passwordFile, passwordFile};
+    PasswordFile passwords{data, crypto, passwordFile, passwordFile, initialPassword};
     HandlerTable handlers;
 };
 

@@ -122,7 +122,7 @@ TEST_F(PasswordFileTest, TheDeliveredFileIsReadUntilTheFirstSaveWritesTheUsersOw
     std::filesystem::copy_file(YC_DELIVERED_PASSWORD_FILE, scratch.root() / "share/ovlas.DAT");
     const std::string delivered = scratch.get("share/ovlas.DAT");
     PasswordFile installed{data, crypto, PasswordFilePath(scratch.text("home/.local/share/yanchuan")),
-                           PasswordFilePath(scratch.text("share"))};
+                           PasswordFilePath(scratch.text("share")), initialPassword};
     EXPECT_TRUE(installed.CheckFolderPassword("K7305928"_t));
     EXPECT_FALSE(installed.CheckFolderPassword(Text::fromUtf8(Right)));
 
@@ -143,7 +143,7 @@ TEST_F(PasswordFileTest, AUsersFileInAFolderThatCannotBeSearchedAcceptsNoPasswor
     scratch.makeFolder("share");
     std::filesystem::copy_file(YC_DELIVERED_PASSWORD_FILE, scratch.root() / "share/ovlas.DAT");
     PasswordFile installed{data, crypto, PasswordFilePath(scratch.text("home/yanchuan")),
-                           PasswordFilePath(scratch.text("share"))};
+                           PasswordFilePath(scratch.text("share")), initialPassword};
     ASSERT_TRUE(installed.SaveFolderPassword(Text::fromUtf8(Right)));
     ASSERT_EQ(::chmod(scratch.root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod((scratch.root() / "home").c_str(), 0755), 0);
@@ -160,11 +160,34 @@ TEST_F(PasswordFileTest, WithoutAPlaceOfTheUsersNothingIsSaved)
     scratch.makeFolder("share");
     std::filesystem::copy_file(YC_DELIVERED_PASSWORD_FILE, scratch.root() / "share/ovlas.DAT");
     const auto before = scratch.snapshot();
-    PasswordFile delivered{data, crypto, Text{}, PasswordFilePath(scratch.text("share"))};
+    PasswordFile delivered{data, crypto, Text{}, PasswordFilePath(scratch.text("share")), initialPassword};
     EXPECT_TRUE(delivered.CheckFolderPassword("K7305928"_t));
     EXPECT_FALSE(delivered.SaveFolderPassword(Text::fromUtf8(Right)));
     EXPECT_EQ(scratch.snapshot(), before);
     EXPECT_TRUE(delivered.CheckFolderPassword("K7305928"_t));
+}
+
+// A copy of the program in a folder that no Text names cannot read the file it
+// came with: until the user's own file is saved, the entry is the one the build
+// writes into that file, never the empty password of a missing file. Neither
+// path, being none, holds any folder.
+TEST_F(PasswordFileTest, ADeliveredFileThatCannotBeNamedStandsForTheInitialPassword)
+{
+    PasswordFile unnamed{data, crypto, PasswordFilePath(scratch.text("home/yanchuan")), Text{}, initialPassword};
+    EXPECT_FALSE(unnamed.CheckFolderPassword(""_t));
+    EXPECT_TRUE(unnamed.CheckFolderPassword("K7305928"_t));
+    EXPECT_FALSE(unnamed.LiesWithin(scratch.text("program")));
+
+    ASSERT_TRUE(unnamed.SaveFolderPassword(Text::fromUtf8(Right)));
+    EXPECT_TRUE(unnamed.CheckFolderPassword(Text::fromUtf8(Right)));
+    EXPECT_FALSE(unnamed.CheckFolderPassword("K7305928"_t));
+
+    // Not even the folder the program works in.
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.root());
+    const bool within = PasswordFile(data, crypto, Text{}, Text{}, initialPassword).LiesWithin(scratch.text(""));
+    std::filesystem::current_path(working);
+    EXPECT_FALSE(within);
 }
 
 TEST_F(PasswordFileTest, LiesWithinTheFoldersOfTheUsersFileAndTheDeliveredOne)
@@ -172,7 +195,7 @@ TEST_F(PasswordFileTest, LiesWithinTheFoldersOfTheUsersFileAndTheDeliveredOne)
     scratch.makeFolder("home/.local/share");
     scratch.makeFolder("share");
     PasswordFile installed{data, crypto, PasswordFilePath(scratch.text("home/.local/share/yanchuan")),
-                           PasswordFilePath(scratch.text("share"))};
+                           PasswordFilePath(scratch.text("share")), initialPassword};
     for (const char* folder : {"home", "home/.local", "share", ""})
         EXPECT_TRUE(installed.LiesWithin(scratch.text(folder))) << folder;
     for (const char* folder : {"home/.local/share/yanchuan-old", "program", "sha"})
@@ -185,10 +208,18 @@ TEST_F(PasswordFileTest, ASaveWhereAFileBlocksTheDataFolderFailsAndKeepsTheDeliv
     std::filesystem::copy_file(YC_DELIVERED_PASSWORD_FILE, scratch.root() / "share/ovlas.DAT");
     scratch.put("home", "a file where the folder should be");
     PasswordFile installed{data, crypto, PasswordFilePath(scratch.text("home/yanchuan")),
-                           PasswordFilePath(scratch.text("share"))};
+                           PasswordFilePath(scratch.text("share")), initialPassword};
 
     EXPECT_FALSE(installed.SaveFolderPassword(Text::fromUtf8(Right)));
     EXPECT_TRUE(installed.CheckFolderPassword("K7305928"_t));
+}
+
+// Its entry is the public initial password, and every user of the program reads it.
+TEST(DeliveredPasswordFile, IsReadableByEveryUser)
+{
+    struct stat info {};
+    ASSERT_EQ(::stat(YC_DELIVERED_PASSWORD_FILE, &info), 0);
+    EXPECT_EQ(info.st_mode & 0444, 0444u);
 }
 
 TEST_F(PasswordFileTest, LivesBesideTheProgramUnderOneName)

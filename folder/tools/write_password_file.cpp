@@ -2,8 +2,11 @@
 // initial folder password, in the program's folder.
 //   write_password_file PROGRAM_DIR INITIAL_PASSWORD
 #include "folder/password_file.h"
+#include "platform/path.h"
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/posix/posix_data_services.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -16,8 +19,10 @@ int main(int argc, char** argv)
     yc::PosixDataServices data;
     yc::OpenSslCryptoServices crypto(yc::DefaultScryptParams, yc::DefaultFolderHashIterations);
     const yc::Text path = yc::PasswordFilePath(yc::Text::fromUtf8(argv[1]));
-    yc::PasswordFile file(data, crypto, path, path);
-    if (!file.SaveFolderPassword(yc::Text::fromUtf8(argv[2]))) {
+    const yc::Text initialPassword = yc::Text::fromUtf8(argv[2]);
+    yc::PasswordFile file(data, crypto, path, path, initialPassword);
+    // Its entry is the initial password, which every user of the program may read.
+    if (!file.SaveFolderPassword(initialPassword) || ::chmod(yc::osPath(path).c_str(), 0644) != 0) {
         std::fputs("write_password_file: the password file could not be written\n", stderr);
         return 1;
     }

@@ -69,9 +69,10 @@ TEST(Path, TextOfOsPathOnlyForPathsItNamesAgain)
 
 TEST(Path, RunDirIsTheFolderOfTheRunningProgram)
 {
-    Text dir = runDir();
-    EXPECT_FALSE(dir.bytes().ends_with("/"));
-    EXPECT_TRUE(std::filesystem::exists(osPath(joinPath(dir, "platform_tests"_t))));
+    const std::optional<Text> dir = runDir();
+    ASSERT_TRUE(dir);
+    EXPECT_FALSE(dir->bytes().ends_with("/"));
+    EXPECT_TRUE(std::filesystem::exists(osPath(joinPath(*dir, "platform_tests"_t))));
 }
 
 } // namespace
