@@ -1,5 +1,7 @@
 #include "platform/qt/qt_dialogs.h"
 
+#include "platform/qt/qt_text.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,6 +38,27 @@ QString startingPoint(const QString& proposed)
     return QDir(folder).absoluteFilePath(file.fileName());
 }
 
+// A file dialog that takes no name the program cannot hold (a "\\" in it, say):
+// given back, it would count as no choice, and nothing would say why. The user
+// is told, and chooses again.
+class UsableNameDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void done(int result) override
+    {
+        const QString name = selectedFiles().value(0);
+        if (result == Accepted && !name.isEmpty() && !pathFromQString(name)) {
+            QMessageBox box(QMessageBox::Warning, windowTitle(),
+                            QStringLiteral("本程序无法使用名称“%1”，请另选一个。").arg(QFileInfo(name).fileName()),
+                            QMessageBox::Ok, this);
+            box.exec();
+            return;
+        }
+        QFileDialog::done(result);
+    }
+};
+
 // Wide enough for a name and the fitted size, type and date beside it.
 constexpr QSize RoomyDialog(780, 460);
 
@@ -57,7 +80,7 @@ std::optional<QString> chosenIn(QFileDialog& dialog)
 
 std::optional<QString> QtDialogs::OpenFileName(QWidget* owner, const QString& title, const QString& proposed)
 {
-    QFileDialog dialog(owner, title, startingPoint(proposed));
+    UsableNameDialog dialog(owner, title, startingPoint(proposed));
     dialog.setOptions(Options);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return chosenIn(dialog);
@@ -65,7 +88,7 @@ std::optional<QString> QtDialogs::OpenFileName(QWidget* owner, const QString& ti
 
 std::optional<QString> QtDialogs::SaveFileName(QWidget* owner, const QString& title, const QString& proposed)
 {
-    QFileDialog dialog(owner, title, startingPoint(proposed));
+    UsableNameDialog dialog(owner, title, startingPoint(proposed));
     dialog.setOptions(Options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     return chosenIn(dialog);
@@ -73,7 +96,7 @@ std::optional<QString> QtDialogs::SaveFileName(QWidget* owner, const QString& ti
 
 std::optional<QString> QtDialogs::FolderName(QWidget* owner, const QString& title)
 {
-    QFileDialog dialog(owner, title);
+    UsableNameDialog dialog(owner, title);
     dialog.setOptions(QFileDialog::ShowDirsOnly | Options);
     dialog.setFileMode(QFileDialog::Directory);
     return chosenIn(dialog);

@@ -141,6 +141,48 @@ TEST(QtDialogs, SavingOverAFileThatIsThereAsksFirst)
     EXPECT_TRUE(backInTheDialog);
 }
 
+// A name the program cannot hold would name another file: the dialog says so
+// and stays, where before it closed as though cancelled, without a word.
+TEST(QtDialogs, ANameTheProgramCannotHoldIsRefusedWithAWordAndTheDialogStays)
+{
+    ScratchFolder scratch;
+    scratch.put("back\\slash.txt", "plain");
+    const QString root = QString::fromStdString(scratch.root().string());
+    const std::vector<DialogCall> shows = {
+        [&](QtDialogs& d) { return d.OpenFileName(nullptr, "open", root + "/back\\slash.txt"); },
+        [&](QtDialogs& d) { return d.SaveFileName(nullptr, "save", root + "/out\\put.txt"); },
+    };
+    for (const DialogCall& show : shows) {
+        bool accepting = false;
+        QString told;
+        bool backInTheDialog = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                told = box->text();
+                box->accept();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                if (!accepting) {
+                    accepting = true;
+                    QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+                } else if (!told.isEmpty()) {
+                    backInTheDialog = true;
+                    poll.stop();
+                    dialog->reject();
+                }
+            }
+        });
+        poll.start(10);
+        QtDialogs dialogs;
+        EXPECT_FALSE(show(dialogs).has_value());
+        EXPECT_TRUE(told.contains(QStringLiteral("slash.txt")) || told.contains(QStringLiteral("put.txt")))
+            << told.toStdString();
+        EXPECT_TRUE(backInTheDialog);
+    }
+    EXPECT_EQ(scratch.get("back\\slash.txt"), "plain");
+}
+
 // Sizes, types and dates are longer in Chinese than the English samples Qt sizes
 // its columns by: "293 KiB" and "应用程序日志" came out as "29...iB" and "应...志".
 // Column 4 stands for the view being too narrow for them all.
