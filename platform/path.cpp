@@ -73,15 +73,23 @@ std::optional<Text> textOfOsPath(std::string_view utf8)
     return text;
 }
 
-std::optional<Text> runDir()
+std::string runDirOsPath()
 {
     std::vector<char> buf(PATH_MAX + 1);
     ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
     if (n <= 0)
-        return std::nullopt;
+        return {};
     std::string exe(buf.data(), static_cast<std::size_t>(n));
     std::size_t slash = exe.rfind('/');
-    return textOfOsPath(slash == 0 ? "/" : exe.substr(0, slash));
+    return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+std::optional<Text> runDir()
+{
+    const std::string folder = runDirOsPath();
+    if (folder.empty())
+        return std::nullopt;
+    return textOfOsPath(folder);
 }
 
 } // namespace yc

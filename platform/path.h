@@ -23,8 +23,10 @@ std::string osPath(const Text& path);
 // nothing: bytes that are no exact UTF-8, or a "\" in a name, which a Text
 // reads as a separator, would name another file.
 std::optional<Text> textOfOsPath(std::string_view utf8);
-// The folder of the running executable, without a trailing separator; nothing
-// when no Text names it (see textOfOsPath).
+// The folder of the running executable as the OS names it, without a trailing
+// separator; empty when the system does not tell.
+std::string runDirOsPath();
+// That folder as a Text; nothing when no Text names it (see textOfOsPath).
 std::optional<Text> runDir();
 
 } // namespace yc

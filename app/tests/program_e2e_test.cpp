@@ -1,6 +1,7 @@
 #include "app/tests/main_window_layout.h"
 #include "app/tests/xdotool.h"
 #include "forms/form.h"
+#include "platform/posix/tests/scratch_folder.h"
 #include "platform/qt/tests/qt_test_environment.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QProcessEnvironment>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,52 @@ TEST(Program, KeepsItsLightLookUnderADarkDesktopTheme)
     // Black text on the white page, and a white box, as the pictures around them are drawn.
     EXPECT_LT(darkestIn(shot, label), 100);
     EXPECT_GT(QColor(shot.pixel(pathBox.center())).lightness(), 200);
+    program.kill();
+    program.waitForFinished();
+}
+
+// A copy of the program folder whose name is no UTF-8, as an archive made
+// elsewhere unpacks: the help panel's module beside the program is found by the
+// folder's own bytes, which a QString would not keep. The copy is started
+// through a link, as the test's process cannot name it either.
+TEST(Program, ShowsItsHelpPanelFromAFolderWhoseNameIsNoUtf8)
+{
+    testing_support::ScratchFolder scratch;
+    const std::filesystem::path copy = scratch.root() / "\xD6\xD0\xCE\xC4" / "program";
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy(std::filesystem::path(YC_PROGRAM_PATH).parent_path(), copy,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_symlink(copy / "yanchuan", scratch.root() / "yanchuan");
+    QProcess program;
+    program.start(QString::fromStdString((scratch.root() / "yanchuan").string()), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const std::optional<QString> windowId = shownMainWindow(program);
+    ASSERT_TRUE(windowId.has_value());
+
+    // The panel's page has headings on a strong blue; an empty panel is white
+    // between the logo over its top and the blue status strip, and within the
+    // window's blue frame, which cuts its right edge off.
+    const QRect whole = inMainWindow("首页超文本浏览框");
+    const QRect panel = whole.adjusted(0, whole.height() / 4, 0, -whole.height() / 4)
+                            .intersected(inMainWindow("首页背景框1").adjusted(0, 0, -8, 0));
+    const auto filled = [&](const QImage& shot) {
+        if (shot.isNull())
+            return false;
+        for (int y = panel.top(); y <= panel.bottom(); y += 2)
+            for (int x = panel.left(); x <= panel.right(); x += 2) {
+                const QColor c(shot.pixel(x, y));
+                if (c.blue() > 180 && c.red() < 120)
+                    return true;
+            }
+        return false;
+    };
+    QImage shot;
+    const QDeadlineTimer deadline(60000);
+    do
+        shot = windowPixels(*windowId);
+    while (!filled(shot) && !deadline.hasExpired());
+    shot.save(QStringLiteral(YC_ARTIFACTS_DIR "/program-folder-no-utf8.png"));
+    EXPECT_TRUE(filled(shot));
     program.kill();
     program.waitForFinished();
 }

@@ -1,7 +1,10 @@
 #include "platform/qt/web_engine_loader.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
+#include "platform/path.h"
+
+#include <dlfcn.h>
+
+#include <string>
 
 namespace yc {
 
@@ -9,13 +12,19 @@ std::unique_ptr<WebEngine> loadWebEngine()
 {
     // Beside the program (the build tree), or where the package puts it; both
     // found from the program's folder as the system reports the running file,
-    // never from a path taken from the environment. The module stays loaded for
-    // the process's life.
-    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    for (const QString& place : {folder, folder + QLatin1String(WebEngineInstalledFolder)}) {
-        QLibrary module(place + QLatin1String(WebEngineModuleName));
-        if (auto make = reinterpret_cast<MakeWebEngine*>(module.resolve(MakeWebEngineSymbol)))
+    // never from a path taken from the environment. Its bytes are used as they
+    // are: a folder name that is no UTF-8 does not survive a QString. The module
+    // stays loaded for the process's life.
+    const std::string folder = runDirOsPath();
+    if (folder.empty())
+        return nullptr;
+    for (const std::string& place : {folder + "/", folder + "/" + WebEngineInstalledFolder}) {
+        void* module = ::dlopen((place + WebEngineModuleName).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module)
+            continue;
+        if (auto make = reinterpret_cast<MakeWebEngine*>(::dlsym(module, MakeWebEngineSymbol)))
             return std::unique_ptr<WebEngine>(make());
+        ::dlclose(module);
     }
     return nullptr;
 }
