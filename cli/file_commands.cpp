@@ -2,9 +2,7 @@
 
 #include "fileprot/protected_file_reading.h"
 #include "platform/path.h"
-#include "platform/posix/piece_files.h"
 #include "platform/posix/posix_data_services.h"
-#include "platform/posix/whole_file.h"
 
 #include <filesystem>
 #include <optional>
@@ -40,17 +38,16 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     if (password.empty())
         return Outcome::EmptyPassword;
     // A path no Text names is refused, never read or written under another name.
-    if (!textOfOsPath(in))
-        return Outcome::SourceMissing;
-    std::unique_ptr<PieceSource> source = OpenPieceSource(in);
+    const std::optional<Text> source = textOfOsPath(in);
     if (!source)
+        return Outcome::SourceMissing;
+    PosixDataServices data;
+    if (!data.FileExists(*source))
         return SourceFailure(in);
     const std::optional<Text> target = textOfOsPath(out);
     if (!target)
         return Outcome::EncryptedNotWritten;
-    const BoundedContentReader readWhole = [&](std::uint64_t atMost) { return readWholeFile(in, atMost); };
-    switch (ProtectSource(crypto, std::move(source), readWhole, *target, password, options.memoryBudget,
-                          options.progress)) {
+    switch (ProtectFile(crypto, data, *source, *target, password, options.memoryBudget, options.progress)) {
     case FileWritten::Written: return Outcome::Done;
     case FileWritten::SourceUnreadable: return SourceFailure(in);
     case FileWritten::NotWritten: break;

@@ -3,24 +3,9 @@
 #include "fileprot/file_messages.h"
 #include "fileprot/file_page_controls.h"
 #include "fileprot/output_folders.h"
-#include "fileprot/protected_file.h"
 #include "fileprot/protected_file_pieces.h"
 
 namespace yc {
-namespace {
-
-// A source within the memory budget is read whole while the output's key is
-// derived; a larger one is read in pieces. Either way the output replaces its
-// target only at the end, so an output naming the source itself loses nothing.
-FileWritten encryptFile(FilePageContext& page, const Text& source, const Text& output, const Text& password)
-{
-    return ProtectSource(page.crypto, page.data.OpenPieceSource(source),
-                         [&](std::uint64_t atMost) { return page.data.ReadWholeFile(source, atMost); }, output, password,
-                         page.data.MemoryBudget(),
-                         [&page](double fraction) { page.gui.ReportProgress(fraction); });
-}
-
-} // namespace
 
 void EncryptChosenFile(FilePageContext& page)
 {
@@ -47,7 +32,13 @@ void EncryptChosenFile(FilePageContext& page)
     const Text output = gui.FileName(file_page::SaveDialog);
 
     FileWritten outcome = FileWritten::NotWritten;
-    gui.RunBusy([&] { outcome = encryptFile(page, source, output, password); });
+    // A source within the memory budget is read whole while the output's key is
+    // derived; a larger one is read in pieces. Either way the output replaces
+    // its target only at the end, so an output naming the source loses nothing.
+    gui.RunBusy([&] {
+        outcome = ProtectFile(page.crypto, page.data, source, output, password, page.data.MemoryBudget(),
+                              [&gui](double fraction) { gui.ReportProgress(fraction); });
+    });
     switch (outcome) {
     case FileWritten::SourceUnreadable:
         // It may have gone while the save dialog was open: then it is missing.

@@ -86,6 +86,14 @@ FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> p
     return written;
 }
 
+FileWritten ProtectFile(CryptoServices& crypto, DataServices& data, const Text& source, const Text& path,
+                        const Text& password, std::uint64_t budget, const Progress& progress)
+{
+    return ProtectSource(
+        crypto, data.OpenPieceSource(source), [&](std::uint64_t atMost) { return data.ReadWholeFile(source, atMost); },
+        path, password, budget, progress);
+}
+
 FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,
                                          const Text& password, std::size_t pieceSize, const Progress& progress)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "fileprot/protected_file.h"
+#include "platform/data_services.h"
 #include "platform/file_pieces.h"
 
 #include <cstdint>
@@ -35,6 +36,11 @@ using BoundedContentReader = std::function<std::optional<Bytes>(std::uint64_t at
 // may be null when the source cannot be opened that way). Progress ends at 1 on success.
 FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const BoundedContentReader& readWhole,
                           const Text& path, const Text& password, std::uint64_t budget, const Progress& progress);
+
+// What reading a payload came to; Valid without `written`: the output failed.
+// ProtectSource for a file of `data`'s, named `source`.
+FileWritten ProtectFile(CryptoServices& crypto, DataServices& data, const Text& source, const Text& path,
+                        const Text& password, std::uint64_t budget, const Progress& progress);
 
 // What reading a payload came to; Valid without `written`: the output failed.
 struct ReadResult {
