@@ -63,15 +63,13 @@ std::uint64_t HeldWholeUpTo(std::uint64_t budget)
     return std::min(budget, Largest);
 }
 
-FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const BoundedContentReader& readWhole,
+FileWritten ProtectSource(CryptoServices& crypto, PieceSource& pieces, const BoundedContentReader& readWhole,
                           const Text& path, const Text& password, std::uint64_t budget, const Progress& progress)
 {
-    if (pieces && pieces->Size() > HeldWholeUpTo(budget))
-        return WriteProtectedFileInPieces(crypto, *pieces, path, password, PieceSizeFor(budget), progress);
+    if (pieces.Size() > HeldWholeUpTo(budget))
+        return WriteProtectedFileInPieces(crypto, pieces, path, password, PieceSizeFor(budget), progress);
     // Held open, the source tells whether it is still what was read.
-    SourceCheck unchanged;
-    if (pieces)
-        unchanged = [&pieces] { return !pieces->ChangedSinceOpen(); };
+    const SourceCheck unchanged = [&pieces] { return !pieces.ChangedSinceOpen(); };
     const FileWritten written = WriteProtectedFileReading(
         crypto, path, password,
         [&]() -> std::optional<Bytes> {
@@ -89,9 +87,12 @@ FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> p
 FileWritten ProtectFile(CryptoServices& crypto, DataServices& data, const Text& source, const Text& path,
                         const Text& password, std::uint64_t budget, const Progress& progress)
 {
+    const std::unique_ptr<PieceSource> pieces = data.OpenPieceSource(source);
+    if (!pieces)
+        return FileWritten::SourceUnreadable;
     return ProtectSource(
-        crypto, data.OpenPieceSource(source), [&](std::uint64_t atMost) { return data.ReadWholeFile(source, atMost); },
-        path, password, budget, progress);
+        crypto, *pieces, [&](std::uint64_t atMost) { return data.ReadWholeFile(source, atMost); }, path, password,
+        budget, progress);
 }
 
 FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& source, const Text& path,

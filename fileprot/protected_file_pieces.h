@@ -31,14 +31,14 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
 // `atMost` bytes (a file that grows while it is read, or reports less than it holds).
 using BoundedContentReader = std::function<std::optional<Bytes>(std::uint64_t atMost)>;
 
-// Protects a source whole when it is within HeldWholeUpTo(budget), read by `readWhole` while the
-// key is derived and held to that size, or else in pieces from `pieces` (which
-// may be null when the source cannot be opened that way). Progress ends at 1 on success.
-FileWritten ProtectSource(CryptoServices& crypto, std::unique_ptr<PieceSource> pieces, const BoundedContentReader& readWhole,
+// Protects the open source `pieces` whole when it is within HeldWholeUpTo(budget),
+// read by `readWhole` while the key is derived and held to that size, or else in
+// pieces. Progress ends at 1 on success.
+FileWritten ProtectSource(CryptoServices& crypto, PieceSource& pieces, const BoundedContentReader& readWhole,
                           const Text& path, const Text& password, std::uint64_t budget, const Progress& progress);
 
-// What reading a payload came to; Valid without `written`: the output failed.
-// ProtectSource for a file of `data`'s, named `source`.
+// ProtectSource for a file of `data`'s, named `source`; one that cannot be
+// opened is unreadable before anything starts.
 FileWritten ProtectFile(CryptoServices& crypto, DataServices& data, const Text& source, const Text& path,
                         const Text& password, std::uint64_t budget, const Progress& progress);
 

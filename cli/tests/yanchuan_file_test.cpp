@@ -378,12 +378,14 @@ TEST_F(YanchuanFile, ASourceWithoutReadPermissionIsUnreadableNotMissing)
     ASSERT_EQ(::chmod(folder.root().c_str(), 0755), 0);
     folder.put("secret", "text");
     ASSERT_EQ(::chmod(path("secret").c_str(), 0), 0);
-    for (const char* limit : {"1G", "1"}) {
-        ToolRun run = RunTool({"encrypt", "--password-stdin", "--memory-limit", limit, path("secret"), "/tmp/never"},
-                              "pw\n", AsAnotherUserWhenRoot());
-        EXPECT_EQ(run.code, 6) << limit;
-        EXPECT_EQ(run.err, "加密：读取源文件失败！\n") << limit;
-    }
+    // Said before the output is looked at: no output, writable or not, is begun.
+    for (const char* output : {"/tmp/never", "/nonexistent/never"})
+        for (const char* limit : {"1G", "1"}) {
+            ToolRun run = RunTool({"encrypt", "--password-stdin", "--memory-limit", limit, path("secret"), output},
+                                  "pw\n", AsAnotherUserWhenRoot());
+            EXPECT_EQ(run.code, 6) << limit << " " << output;
+            EXPECT_EQ(run.err, "加密：读取源文件失败！\n") << limit << " " << output;
+        }
 }
 
 TEST_F(YanchuanFile, HelpListsEveryExitCode)

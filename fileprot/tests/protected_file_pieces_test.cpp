@@ -231,9 +231,9 @@ TEST(ProtectSource, ANewVersionSavedMeanwhileIsNeitherMixedInNorLost)
             SCOPED_TRACE(testing::Message() << way.name << ", save " << s);
             folder.put("doc", old);
             const std::string expected = s == 0 ? old + saved : saved;
-            auto source = std::make_unique<SavedMeanwhile>(OpenPieceSource(path), way.savedAt, saves[s]);
+            SavedMeanwhile source(OpenPieceSource(path), way.savedAt, saves[s]);
             const FileWritten written = ProtectSource(
-                crypto, std::move(source), [&](std::uint64_t atMost) { return readWholeFile(path, atMost); },
+                crypto, source, [&](std::uint64_t atMost) { return readWholeFile(path, atMost); },
                 folder.text("doc"), "密码"_t, way.budget, [](double) {});
             EXPECT_EQ(written, FileWritten::SourceUnreadable);
             const auto left = folder.snapshot();
