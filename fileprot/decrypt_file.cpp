@@ -51,7 +51,8 @@ void DecryptChosenFile(FilePageContext& page)
     gui.RunBusy([&] { result = reading.DecryptTo(output, progress); });
     if (result.outcome != ReadOutcome::Valid)
         // Tampered here: the digests matched, yet a cipher pass refused the
-        // payload, which this password's chain did not make.
+        // payload, which this password's chain did not make. Unreadable: the
+        // second reading failed, or the file was written since the first.
         file_page::ShowStatus(gui, verifyFailureMessage(result.outcome));
     else
         file_page::ShowStatus(gui, result.written ? file_messages::DecryptDone : file_messages::DecryptNotWritten);

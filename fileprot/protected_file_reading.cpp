@@ -25,6 +25,7 @@ ProtectedFileReading::ProtectedFileReading(CryptoServices& crypto, DataServices&
 
 bool ProtectedFileReading::ReadHeadForPieces()
 {
+    headRead_ = true;
     stream_->ReadAheadWhileKeying(HeldWholeUpTo(budget_));
     head_ = ReadPayloadHead(crypto_, *stream_, password_);
     return inPieces_ = head_.outcome == ReadOutcome::Valid && head_.length > HeldWholeUpTo(budget_);
@@ -64,7 +65,7 @@ ReadResult ProtectedFileReading::DecryptHeldTo(const Text& output, const Progres
 
 ReadOutcome ProtectedFileReading::Check(const Progress& progress)
 {
-    if (!stream_)
+    if (!stream_ || headRead_)
         return ReadOutcome::Unreadable;
     if (ReadHeadForPieces())
         checked_ = ReadPayloadInPieces(crypto_, *stream_, head_, password_, nullptr, {}, PieceSizeFor(budget_),
@@ -78,7 +79,8 @@ ReadOutcome ProtectedFileReading::Check(const Progress& progress)
 ReadResult ProtectedFileReading::DecryptTo(const Text& output, const Progress& progress)
 {
     if (checked_ != ReadOutcome::Valid)
-        return {checked_};
+        return {ReadOutcome::Unreadable};
+    checked_ = ReadOutcome::Unreadable;  // once
     if (!inPieces_)
         return DecryptHeldTo(output, progress);
     std::unique_ptr<PieceSink> sink = data_.CreatePieceSink(output);
@@ -99,7 +101,7 @@ ReadResult ProtectedFileReading::DecryptTo(const Text& output, const Progress& p
 
 ReadResult ProtectedFileReading::CheckAndDecryptTo(const Text& output, const Progress& progress)
 {
-    if (!stream_)
+    if (!stream_ || headRead_)
         return {ReadOutcome::Unreadable};
     if (ReadHeadForPieces()) {
         std::unique_ptr<PieceSink> sink = data_.CreatePieceSink(output);
@@ -107,14 +109,14 @@ ReadResult ProtectedFileReading::CheckAndDecryptTo(const Text& output, const Pro
             return {ReadOutcome::Valid};
         return ReadPiecesInto(*sink, WantedAt(output), progress);
     }
-    if ((checked_ = HoldPayload()) != ReadOutcome::Valid)
-        return {checked_};
+    if (const ReadOutcome held = HoldPayload(); held != ReadOutcome::Valid)
+        return {held};
     return DecryptHeldTo(output, progress);
 }
 
 ReadOutcome ProtectedFileReading::Verify(const Progress& progress)
 {
-    if (!stream_)
+    if (!stream_ || headRead_)
         return ReadOutcome::Unreadable;
     if (ReadHeadForPieces()) {
         DiscardingSink nothing;

@@ -14,7 +14,8 @@ namespace yc {
 // from one to the other; a larger one is checked in pieces and read again, from
 // the file still open, when it is decrypted. An output that would replace the
 // source takes its place only while the source is still the version read.
-// `password` is the caller's and must outlive the reading.
+// Each reading is used once: Check then DecryptTo, or CheckAndDecryptTo, or
+// Verify; a call out of that order gives Unreadable.
 class ProtectedFileReading {
 public:
     // Opens `source`; its key is derived from here on.
@@ -35,7 +36,7 @@ public:
     ReadOutcome Verify(const Progress& progress);
 
 private:
-    // Up to the payload (see ReadPayloadHead); true when it is read in pieces.
+    // Up to the payload (see ReadPayloadHead), once; true when it is read in pieces.
     bool ReadHeadForPieces();
     ReadOutcome HoldPayload();
     ReadResult ReadPiecesInto(PieceSink& sink, const SourceCheck& outputWanted, const Progress& progress);
@@ -45,11 +46,12 @@ private:
     CryptoServices& crypto_;
     DataServices& data_;
     const Text source_;
-    const Text& password_;
+    const Text password_;
     const std::uint64_t budget_;
     std::unique_ptr<ProtectedStream> stream_;
     std::function<bool(const Text& output)> mayReplace_;
     PayloadHead head_;
+    bool headRead_ = false;
     bool inPieces_ = false;
     ReadOutcome checked_ = ReadOutcome::Unreadable;
     Bytes payload_;  // held whole, after Check
