@@ -40,22 +40,23 @@ QString startingPoint(const QString& proposed)
 
 // A file dialog that takes no name the program cannot hold (a "\\" in it, say):
 // given back, it would count as no choice, and nothing would say why. The user
-// is told, and chooses again.
+// is told before anything else is asked (whether to replace the file), and
+// chooses again.
 class UsableNameDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
-    void done(int result) override
+    void accept() override
     {
         const QString name = selectedFiles().value(0);
-        if (result == Accepted && !name.isEmpty() && !pathFromQString(name)) {
+        if (!name.isEmpty() && !pathFromQString(name)) {
             QMessageBox box(QMessageBox::Warning, windowTitle(),
                             QStringLiteral("本程序无法使用名称“%1”，请另选一个。").arg(QFileInfo(name).fileName()),
                             QMessageBox::Ok, this);
             box.exec();
             return;
         }
-        QFileDialog::done(result);
+        QFileDialog::accept();
     }
 };
 

@@ -141,32 +141,44 @@ TEST(QtDialogs, SavingOverAFileThatIsThereAsksFirst)
     EXPECT_TRUE(backInTheDialog);
 }
 
-// A name the program cannot hold would name another file: the dialog says so
-// and stays, where before it closed as though cancelled, without a word.
+// A name the program cannot hold would name another file: the dialog says so,
+// before asking whether to replace a file of that name, and stays, where before
+// it closed as though cancelled, without a word.
 TEST(QtDialogs, ANameTheProgramCannotHoldIsRefusedWithAWordAndTheDialogStays)
 {
     ScratchFolder scratch;
     scratch.put("back\\slash.txt", "plain");
+    scratch.makeFolder("back\\folder");
     const QString root = QString::fromStdString(scratch.root().string());
-    const std::vector<DialogCall> shows = {
-        [&](QtDialogs& d) { return d.OpenFileName(nullptr, "open", root + "/back\\slash.txt"); },
-        [&](QtDialogs& d) { return d.SaveFileName(nullptr, "save", root + "/out\\put.txt"); },
+    struct Case {
+        DialogCall show;
+        QString into;  // a folder the user goes into first
+        QString named;
     };
-    for (const DialogCall& show : shows) {
+    const std::vector<Case> cases = {
+        {[&](QtDialogs& d) { return d.OpenFileName(nullptr, "open", root + "/back\\slash.txt"); }, {}, "back\\slash.txt"},
+        {[&](QtDialogs& d) { return d.SaveFileName(nullptr, "save", root + "/back\\slash.txt"); }, {}, "back\\slash.txt"},
+        {[&](QtDialogs& d) { return d.SaveFileName(nullptr, "save", root + "/out\\put.txt"); }, {}, "out\\put.txt"},
+        {[&](QtDialogs& d) { return d.FolderName(nullptr, "folder"); }, root + "/back\\folder", "back\\folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
         bool accepting = false;
-        QString told;
+        std::vector<QString> told;
         bool backInTheDialog = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                told = box->text();
-                box->accept();
+                told.push_back(box->text());
+                box->done(QMessageBox::No);
             } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
                 if (!accepting) {
                     accepting = true;
+                    if (!c.into.isEmpty())
+                        dialog->setDirectory(c.into);
                     QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
-                } else if (!told.isEmpty()) {
+                } else if (!told.empty()) {
                     backInTheDialog = true;
                     poll.stop();
                     dialog->reject();
@@ -175,9 +187,9 @@ TEST(QtDialogs, ANameTheProgramCannotHoldIsRefusedWithAWordAndTheDialogStays)
         });
         poll.start(10);
         QtDialogs dialogs;
-        EXPECT_FALSE(show(dialogs).has_value());
-        EXPECT_TRUE(told.contains(QStringLiteral("slash.txt")) || told.contains(QStringLiteral("put.txt")))
-            << told.toStdString();
+        EXPECT_FALSE(c.show(dialogs).has_value());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].contains(QStringLiteral("无法使用")) && told[0].contains(c.named)) << told[0].toStdString();
         EXPECT_TRUE(backInTheDialog);
     }
     EXPECT_EQ(scratch.get("back\\slash.txt"), "plain");
