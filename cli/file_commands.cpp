@@ -79,7 +79,8 @@ Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& pa
     if (!source)
         return Outcome::CannotOpen;
     PosixDataServices data;
-    return OutcomeOf(ProtectedFileReading(crypto, data, *source, password, options.memoryBudget).Verify(options.progress));
+    ProtectedFileReading reading(crypto, data, *source, password, options.memoryBudget);
+    return OutcomeOf(reading.Verify(options.progress));
 }
 
 } // namespace yc::cli
