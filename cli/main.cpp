@@ -5,6 +5,7 @@
 #include "cli/password_input.h"
 #include "cli/plain_number.h"
 #include "cli/progress_line.h"
+#include "cli/terminal_charset.h"
 #include "cli/usb_key_password.h"
 #include "platform/core_dumps.h"
 #include "platform/crypto/openssl_crypto_services.h"
@@ -92,7 +93,7 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed)
            parsed.paths.size() == wanted;
 }
 
-Outcome Run(const Arguments& args)
+Outcome Run(const Arguments& args, const TerminalCharset& terminal)
 {
     yc::OpenSslCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
     PasswordReply reply;
@@ -103,7 +104,7 @@ Outcome Run(const Arguments& args)
             return stick.failure;
         reply.password = std::move(stick.key);
     } else {
-        reply = ReadPassword(args.password);
+        reply = ReadPassword(args.password, terminal);
     }
     if (!reply.password)
         return Outcome::PasswordUnavailable;
@@ -129,9 +130,10 @@ int main(int argc, char** argv)
     // The exit code tells the outcome: a reader of the message that has gone away
     // must not turn a command that did its work into a death by signal.
     std::signal(SIGPIPE, SIG_IGN);
+    const TerminalCharset terminal = TerminalCharset::FromEnvironment();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(HelpText().c_str(), stdout);
+        std::fputs(terminal.Shown(HelpText()).c_str(), stdout);
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
@@ -139,8 +141,8 @@ int main(int argc, char** argv)
         return 0;
     }
     Arguments parsed;
-    const Outcome outcome = Parse(args, parsed) ? Run(parsed) : Outcome::Usage;
-    const std::string message = Message(outcome, parsed.command) + "\n";
+    const Outcome outcome = Parse(args, parsed) ? Run(parsed, terminal) : Outcome::Usage;
+    const std::string message = terminal.Shown(Message(outcome, parsed.command) + "\n");
     std::fputs(message.c_str(), outcome == Outcome::Done ? stdout : stderr);
     return ExitCode(outcome);
 }

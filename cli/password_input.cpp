@@ -108,15 +108,15 @@ private:
 };
 
 // Prompts on the terminal itself, so redirected output stays clean.
-bool AskTerminal(int tty, std::string_view prompt, Line& line)
+bool AskTerminal(int tty, const TerminalCharset& terminal, std::string_view prompt, Line& line)
 {
-    Say(tty, prompt);
+    Say(tty, terminal.Shown(prompt));
     return ReadLine(tty, line);
 }
 
 } // namespace
 
-PasswordReply ReadPassword(const PasswordRequest& request)
+PasswordReply ReadPassword(const PasswordRequest& request, const TerminalCharset& terminal)
 {
     PasswordReply reply;
     Line first;
@@ -139,8 +139,9 @@ PasswordReply ReadPassword(const PasswordRequest& request)
     Line second;
     {
         EchoOff quiet(tty);
-        if (AskTerminal(tty, "密码：", first) && (!request.confirm || AskTerminal(tty, "再次输入密码：", second))) {
-            reply.password = ExactText(first.text);
+        if (AskTerminal(tty, terminal, "密码：", first) &&
+            (!request.confirm || AskTerminal(tty, terminal, "再次输入密码：", second))) {
+            reply.password = terminal.Typed(first.text);
             reply.confirmed = !request.confirm || first.text == second.text;
         }
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "cli/terminal_charset.h"
 #include "platform/text.h"
 
 #include <optional>
@@ -19,7 +20,8 @@ struct PasswordReply {
     bool confirmed = true;         // false when the two entries differ
 };
 
-// The first line, without its line end, converted from UTF-8 to GB18030.
-PasswordReply ReadPassword(const PasswordRequest& request);
+// The first line, without its line end, converted to GB18030: from UTF-8 when
+// read from a file or standard input, from the terminal's set when typed.
+PasswordReply ReadPassword(const PasswordRequest& request, const TerminalCharset& terminal);
 
 } // namespace yc::cli
