@@ -472,45 +472,50 @@ TEST_F(YanchuanFile, TerminalAsksTwiceWithoutEcho)
 }
 
 // A terminal whose locale speaks GB18030 types in it and reads the tool's words
-// in it. "模模" typed there is also valid UTF-8 ("ģģ"), which was taken as the
-// password: the file then opened with neither the window nor the password the
-// user had typed. Bytes that are no GB18030 are refused.
+// in it, also where the system lacks that locale. "模模" typed there is also
+// valid UTF-8 ("ģģ"), which was taken as the password: the file then opened
+// with neither the window nor the password the user had typed. Bytes that are
+// no GB18030 ("中" in UTF-8: E4B8, then a lone AD) are refused.
 TEST_F(YanchuanFile, ATerminalOfAnotherCharacterSetIsReadAndWrittenInIt)
 {
-    const std::string locales = path("locales");
-    std::filesystem::create_directories(locales);
-    ASSERT_EQ(std::system(("localedef -i zh_CN -f GB18030 '" + locales + "/zh_CN.GB18030' >/dev/null 2>&1").c_str()),
-              0);
+    const std::string generated = path("locales"), lacking = path("no-locales");
+    std::filesystem::create_directories(generated);
+    std::filesystem::create_directories(lacking);
+    ASSERT_EQ(
+        std::system(("localedef -i zh_CN -f GB18030 '" + generated + "/zh_CN.GB18030' >/dev/null 2>&1").c_str()), 0);
     folder.put("doc", "text");
-    const auto inGb18030 = [&](const std::vector<std::string>& args) {
-        return [&locales, args] {
-            ::setenv("LOCPATH", locales.c_str(), 1);
-            ::setenv("LC_ALL", "zh_CN.GB18030", 1);
-            Exec(args);
-        };
+    const std::string typedTwice = "\xC4\xA3\xC4\xA3\n\xC4\xA3\xC4\xA3\n";
+    struct Case {
+        const std::string& locales;
+        std::string typed;
+        int code;
+        std::string message;
     };
-    const std::string gbPrompt = utf8ToGb18030("密码："), gbAgain = utf8ToGb18030("再次输入密码：");
-    {
-        TerminalRun tool(inGb18030({"encrypt", "--scrypt-cost", "1,1,1", path("doc"), path("out")}));
-        ASSERT_TRUE(tool.ReadUntil(gbPrompt)) << tool.seen();
-        ASSERT_TRUE(tool.Type("\xC4\xA3\xC4\xA3\n"));
-        ASSERT_TRUE(tool.ReadUntil(gbAgain)) << tool.seen();
-        ASSERT_TRUE(tool.Type("\xC4\xA3\xC4\xA3\n"));
-        EXPECT_TRUE(tool.ReadUntil(utf8ToGb18030("加密：创建加密文件成功！"))) << tool.seen();
-        EXPECT_EQ(tool.ExitCode(), 0) << tool.seen();
+    const Case cases[] = {
+        {generated, typedTwice, 0, "加密：创建加密文件成功！"},
+        {lacking, typedTwice, 0, "加密：创建加密文件成功！"},
+        {generated, "\xE4\xB8\xAD\n\xE4\xB8\xAD\n", 2, "无法读取密码"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locales + " " + std::to_string(c.code));
+        std::filesystem::remove(path("out"));
+        TerminalRun tool([&] {
+            ::setenv("LOCPATH", c.locales.c_str(), 1);
+            ::setenv("LC_ALL", "zh_CN.GB18030", 1);
+            Exec({"encrypt", "--scrypt-cost", "1,1,1", path("doc"), path("out")});
+        });
+        ASSERT_TRUE(tool.ReadUntil(utf8ToGb18030("密码："))) << tool.seen();
+        ASSERT_TRUE(tool.Type(c.typed));
+        EXPECT_TRUE(tool.ReadUntil(utf8ToGb18030(c.message))) << tool.seen();
+        EXPECT_EQ(tool.ExitCode(), c.code) << tool.seen();
+        if (c.code != 0) {
+            EXPECT_FALSE(std::filesystem::exists(path("out")));
+            continue;
+        }
+        const ToolRun back = RunTool({"decrypt", "--password-stdin", path("out"), path("back")}, "模模\n");
+        EXPECT_EQ(back.code, 0) << back.err;
+        EXPECT_EQ(folder.get("back"), "text");
     }
-    const ToolRun back = RunTool({"decrypt", "--password-stdin", path("out"), path("back")}, "模模\n");
-    EXPECT_EQ(back.code, 0) << back.err;
-    EXPECT_EQ(folder.get("back"), "text");
-
-    TerminalRun refused(inGb18030({"encrypt", "--scrypt-cost", "1,1,1", path("doc"), path("out2")}));
-    ASSERT_TRUE(refused.ReadUntil(gbPrompt)) << refused.seen();
-    ASSERT_TRUE(refused.Type("\x80\n"));
-    ASSERT_TRUE(refused.ReadUntil(gbAgain)) << refused.seen();
-    ASSERT_TRUE(refused.Type("\x80\n"));
-    EXPECT_TRUE(refused.ReadUntil(utf8ToGb18030("无法读取密码"))) << refused.seen();
-    EXPECT_EQ(refused.ExitCode(), 2);
-    EXPECT_FALSE(std::filesystem::exists(path("out2")));
 }
 
 // Both entries pasted at once are both taken; a program ended at the prompt
