@@ -51,7 +51,8 @@ public:
         const QString name = selectedFiles().value(0);
         if (!name.isEmpty() && !pathFromQString(name)) {
             QMessageBox box(QMessageBox::Warning, windowTitle(),
-                            QStringLiteral("本程序无法使用名称“%1”，请另选一个。").arg(QFileInfo(name).fileName()),
+                            // The whole path: the name it cannot hold may be a folder's.
+                            QStringLiteral("本程序无法使用“%1”，请另选一个。").arg(name),
                             QMessageBox::Ok, this);
             box.exec();
             return;

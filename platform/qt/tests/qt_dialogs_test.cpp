@@ -159,6 +159,8 @@ TEST(QtDialogs, ANameTheProgramCannotHoldIsRefusedWithAWordAndTheDialogStays)
         {[&](QtDialogs& d) { return d.OpenFileName(nullptr, "open", root + "/back\\slash.txt"); }, {}, "back\\slash.txt"},
         {[&](QtDialogs& d) { return d.SaveFileName(nullptr, "save", root + "/back\\slash.txt"); }, {}, "back\\slash.txt"},
         {[&](QtDialogs& d) { return d.SaveFileName(nullptr, "save", root + "/out\\put.txt"); }, {}, "out\\put.txt"},
+        {[&](QtDialogs& d) { return d.SaveFileName(nullptr, "save", root + "/back\\folder/a.txt"); }, {},
+         "back\\folder/a.txt"},
         {[&](QtDialogs& d) { return d.FolderName(nullptr, "folder"); }, root + "/back\\folder", "back\\folder"},
     };
     for (const Case& c : cases) {
