@@ -1,12 +1,11 @@
 #include "cli/terminal_charset.h"
 
 #include "cli/exact_text.h"
+#include "platform/charset_conversion.h"
 #include "platform/secure_wipe.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 
@@ -19,15 +18,6 @@ bool NamesUtf8(const std::string& codeset)
 {
     return codeset.empty() || codeset == "UTF-8" || codeset == "utf8" || codeset == "UTF8" || codeset == "utf-8" ||
            codeset == "ANSI_X3.4-1968";
-}
-
-bool Converts(const std::string& to, const std::string& from)
-{
-    iconv_t cd = ::iconv_open(to.c_str(), from.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    ::iconv_close(cd);
-    return true;
 }
 
 // The set the environment names when the system lacks its locale (an ssh
@@ -48,30 +38,6 @@ std::string CodesetNamed()
     return {};
 }
 
-// `in` from `from` to `to`, exactly: nothing when a byte is no text of `from`
-// or a character has no place in `to`. Passwords pass through: every buffer of
-// ours that held one is wiped.
-std::optional<std::string> ConvertedExactly(std::string_view in, const std::string& to, const std::string& from)
-{
-    iconv_t cd = ::iconv_open(to.c_str(), from.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    // Enough for any set to UTF-8 or back: at most four bytes for one.
-    std::string out(in.size() * 4 + 16, '\0');
-    char* inAt = const_cast<char*>(in.data());
-    std::size_t inLeft = in.size();
-    char* outAt = out.data();
-    std::size_t outLeft = out.size();
-    const bool whole = ::iconv(cd, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1) &&
-                       ::iconv(cd, nullptr, nullptr, &outAt, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
-    ::iconv_close(cd);
-    std::optional<std::string> result;
-    if (whole)
-        result.emplace(out.data(), out.size() - outLeft);
-    secureWipe(out.data(), out.size());
-    return result;
-}
-
 // Bytes in the UTF-8 character that starts with `lead`.
 std::size_t Utf8Length(unsigned char lead)
 {
@@ -83,7 +49,7 @@ std::size_t Utf8Length(unsigned char lead)
 TerminalCharset TerminalCharset::FromEnvironment()
 {
     std::string codeset = std::setlocale(LC_CTYPE, "") ? ::nl_langinfo(CODESET) : CodesetNamed();
-    if (NamesUtf8(codeset) || !Converts("UTF-8", codeset))
+    if (NamesUtf8(codeset) || !convertCharset({}, "UTF-8", codeset, std::nullopt))
         codeset.clear();
     return TerminalCharset(std::move(codeset));
 }
@@ -92,7 +58,7 @@ std::optional<Text> TerminalCharset::Typed(std::string_view typed) const
 {
     if (codeset_.empty())
         return ExactText(typed);
-    std::optional<std::string> utf8 = ConvertedExactly(typed, "UTF-8", codeset_);
+    std::optional<std::string> utf8 = convertCharset(typed, "UTF-8", codeset_, std::nullopt);
     if (!utf8)
         return std::nullopt;
     std::optional<Text> text = ExactText(*utf8);
@@ -100,7 +66,9 @@ std::optional<Text> TerminalCharset::Typed(std::string_view typed) const
     // What is used must be what was typed: a set may read two ways of writing a
     // character as one.
     if (text) {
-        std::optional<std::string> back = ConvertedExactly(text->toUtf8(), codeset_, "UTF-8");
+        std::string asUtf8 = text->toUtf8();
+        std::optional<std::string> back = convertCharset(asUtf8, codeset_, "UTF-8", std::nullopt);
+        secureWipe(asUtf8.data(), asUtf8.size());
         const bool same = back && *back == typed;
         if (back)
             secureWipe(back->data(), back->size());
@@ -114,27 +82,11 @@ std::string TerminalCharset::Shown(std::string_view utf8) const
 {
     if (codeset_.empty())
         return std::string(utf8);
-    iconv_t cd = ::iconv_open(codeset_.c_str(), "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::string(utf8);
-    std::string out(utf8.size() * 4 + 16, '\0');
-    char* inAt = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* outAt = out.data();
-    std::size_t outLeft = out.size();
-    // A character the set lacks is shown as "?"; no set needs more room than this.
-    while (inLeft > 0 && ::iconv(cd, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1) &&
-           errno == EILSEQ && outLeft > 0) {
-        const std::size_t skipped = std::min(inLeft, Utf8Length(static_cast<unsigned char>(*inAt)));
-        inAt += skipped;
-        inLeft -= skipped;
-        *outAt++ = '?';
-        --outLeft;
-    }
-    ::iconv(cd, nullptr, nullptr, &outAt, &outLeft);
-    ::iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
+    // A character the set lacks is shown as "?".
+    const UnconvertibleInput questionMark{
+        "?", [](std::string_view rest) { return Utf8Length(static_cast<unsigned char>(rest.front())); }};
+    std::optional<std::string> shown = convertCharset(utf8, codeset_, "UTF-8", questionMark);
+    return shown ? std::move(*shown) : std::string(utf8);
 }
 
 } // namespace yc::cli

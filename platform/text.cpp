@@ -1,53 +1,18 @@
 #include "platform/text.h"
 
-#include <iconv.h>
-
-#include <algorithm>
-#include <cerrno>
+#include "platform/charset_conversion.h"
 
 namespace yc {
 namespace {
 
-// iconv with invalid input replaced rather than dropped, so a conversion never
-// silently shortens a text.
+// Invalid input is replaced rather than dropped, so a conversion never silently
+// shortens a text; each bad byte becomes one replacement character.
 std::string convert(std::string_view in, const char* to, const char* from, std::string_view replacement)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::string(in);
-    std::string out(in.size() * 4 + 8, '\0');
-    char* src = const_cast<char*>(in.data());
-    std::size_t srcLeft = in.size();
-    char* dst = out.data();
-    std::size_t dstLeft = out.size();
-    // The text may be a password: a buffer that is outgrown is wiped, not left behind.
-    auto grow = [&](std::size_t size) {
-        std::size_t used = out.size() - dstLeft;
-        std::string bigger(size, '\0');
-        std::copy_n(out.data(), used, bigger.data());
-        secureWipe(out.data(), out.capacity());
-        out.swap(bigger);
-        dst = out.data() + used;
-        dstLeft = out.size() - used;
-    };
-    while (srcLeft > 0) {
-        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1))
-            break;
-        if (errno == E2BIG) {
-            grow(out.size() * 2);
-            continue;
-        }
-        // EILSEQ or EINVAL: one bad byte becomes the replacement character.
-        if (dstLeft < replacement.size())
-            grow(out.size() * 2 + replacement.size());
-        dst = std::copy(replacement.begin(), replacement.end(), dst);
-        dstLeft -= replacement.size();
-        ++src;
-        --srcLeft;
-    }
-    out.resize(out.size() - dstLeft);
-    iconv_close(cd);
-    return out;
+    const UnconvertibleInput oneBadByte{replacement, [](std::string_view) { return std::size_t{1}; }};
+    // A set iconv lacks leaves the bytes as they are.
+    std::optional<std::string> converted = convertCharset(in, to, from, oneBadByte);
+    return converted ? std::move(*converted) : std::string(in);
 }
 
 } // namespace
