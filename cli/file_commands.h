@@ -1,12 +1,19 @@
 #pragma once
-#include "cli/file_options.h"
 #include "cli/outcome.h"
+#include "fileprot/protected_file_pieces.h"
 #include "platform/crypto_services.h"
 #include "platform/text.h"
 
+#include <cstdint>
 #include <string>
 
 namespace yc::cli {
+
+// What every command works with besides the paths and the password.
+struct FileOptions {
+    std::uint64_t memoryBudget = 0;  // larger files are worked in pieces
+    Progress progress = [](double) {};
+};
 
 // The file page's routines without the window: paths in the OS's UTF-8.
 Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,

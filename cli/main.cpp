@@ -11,6 +11,7 @@
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/crypto/primitives.h"
 #include "platform/ending_signals.h"
+#include "platform/posix/posix_data_services.h"
 #include "platform/temporary_names.h"
 #include "platform/udev/udev_device_info.h"
 
@@ -112,7 +113,8 @@ Outcome Run(const Arguments& args, const TerminalCharset& terminal)
     if (!reply.confirmed && !reply.password->empty())
         return Outcome::PasswordsDiffer;
     ProgressLine line;
-    const FileOptions options{args.memoryLimit.value_or(DefaultMemoryBudget()), line.Reporter()};
+    // Unless one is given, the program's budget: a share of the memory available.
+    const FileOptions options{yc::PosixDataServices(args.memoryLimit).MemoryBudget(), line.Reporter()};
     if (args.command == "encrypt")
         return EncryptFile(crypto, args.paths[0], args.paths[1], *reply.password, options);
     if (args.command == "decrypt")
