@@ -11,6 +11,9 @@ namespace yc {
 namespace {
 
 constexpr std::size_t TagSize = 16;
+// A stage works on its piece a part at a time, so that each part is still in the
+// core's cache for its next pass over it.
+constexpr std::size_t Part = 256 * 1024;
 
 // Compares without stopping at the first difference.
 bool SameTag(const Tag16& a, const Tag16& b)
@@ -37,16 +40,17 @@ std::unique_ptr<ChainInPieces> ChainInPieces::Create(CryptoServices& crypto, con
 // The output of the first `passes` passes is the last pass's tag, then the pass
 // before's tag under the last key stream, and so on, then the content under every
 // key stream. A byte at offset q of one pass's output is at q + 16 in the next.
-bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipeline, const PieceSink& early,
-                         const PieceSink& late, const Advance& advance)
+bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipeline,
+                         const std::vector<PieceSink>& sinks, const Advance& advance)
 {
     for (int tagged = passes; tagged >= 1; --tagged) {
         Tag16 head = tags_[tagged - 1];
         for (int pass = tagged; pass < passes; ++pass)
             if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], TagSize * (pass - tagged), head))
                 return false;
-        if ((early && !early(head)) || !late(head))
-            return false;
+        for (const PieceSink& sink : sinks)
+            if (!sink(head))
+                return false;
     }
     // Every reading after the first must see the content the first pass's tag was
     // made from: a writer through a mapping changes a file without a trace in its
@@ -54,30 +58,37 @@ bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipelin
     std::unique_ptr<DataCipherPieces> sameSource = passes > 0 ? crypto_.DataCipherInPieces(FirstPhrase()) : nullptr;
     if (passes > 0 && !sameSource)
         return false;
-    const std::uint64_t size = source.Size();
-    const auto readAndApply = [&](std::uint64_t at, std::span<std::uint8_t> piece) {
-        // A part at a time, so the key streams and `early` find it still in the
-        // core's cache.
-        constexpr std::size_t Part = 256 * 1024;
-        for (std::size_t done = 0; done < piece.size(); done += Part) {
-            const auto part = piece.subspan(done, std::min(Part, piece.size() - done));
-            if (!source.ReadAt(at + done, part)) {
-                sourceFailed_ = true;
+    const auto inParts = [](std::span<std::uint8_t> piece, const auto& work) {
+        for (std::size_t done = 0; done < piece.size(); done += Part)
+            if (!work(done, piece.subspan(done, std::min(Part, piece.size() - done))))
                 return false;
-            }
-            if (sameSource)
-                sameSource->AddToTag(part);
-            for (int pass = 0; pass < passes; ++pass)
-                if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], at + done + TagSize * pass, part))
-                    return false;
-            if (early && !early(part))
-                return false;
-        }
-        advance(at + piece.size());
         return true;
     };
-    if (!pipeline.Run(size, false, readAndApply,
-                      [&late](std::uint64_t, std::span<std::uint8_t> piece) { return late(piece); }))
+    std::vector<PiecePipeline::Stage> stages;
+    stages.push_back([&](std::uint64_t at, std::span<std::uint8_t> piece) {
+        const bool read = inParts(piece, [&](std::size_t done, std::span<std::uint8_t> part) {
+            if (!source.ReadAt(at + done, part))
+                return sourceFailed_ = true, false;
+            if (sameSource)
+                sameSource->AddToTag(part);
+            return true;
+        });
+        if (read)
+            advance(at + piece.size());
+        return read;
+    });
+    if (passes > 0)
+        stages.push_back([&](std::uint64_t at, std::span<std::uint8_t> piece) {
+            return inParts(piece, [&](std::size_t done, std::span<std::uint8_t> part) {
+                for (int pass = 0; pass < passes; ++pass)
+                    if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], at + done + TagSize * pass, part))
+                        return false;
+                return true;
+            });
+        });
+    for (const PieceSink& sink : sinks)
+        stages.push_back([&sink](std::uint64_t, std::span<std::uint8_t> piece) { return sink(piece); });
+    if (!pipeline.Run(source.Size(), false, stages))
         return false;
     if (sameSource && !SameTag(sameSource->Tag(), tags_[0])) {
         sourceFailed_ = true;
@@ -95,10 +106,11 @@ bool ChainInPieces::LearnTags(PieceSource& source, PiecePipeline& pipeline,
                 return false;
         return true;
     }
-    const bool read = Emit(source, 0, pipeline, {}, [this](std::span<std::uint8_t> piece) {
+    const auto add = [this](std::span<std::uint8_t> piece) {
         layered_->Add(piece);
         return true;
-    }, advance(0));
+    };
+    const bool read = Emit(source, 0, pipeline, {add}, advance(0));
     if (!read)
         return false;
     const std::vector<Tag16> tags = layered_->Tags();
@@ -111,34 +123,43 @@ bool ChainInPieces::LearnTags(PieceSource& source, PiecePipeline& pipeline,
 bool ChainInPieces::LearnTag(PieceSource& source, int pass, PiecePipeline& pipeline, const Advance& advance)
 {
     DataCipherPieces& cipher = *ciphers_[pass];
-    const bool emitted = Emit(source, pass, pipeline, {}, [&cipher](std::span<std::uint8_t> piece) {
+    const auto add = [&cipher](std::span<std::uint8_t> piece) {
         cipher.AddToTag(piece);
         return true;
-    }, advance);
+    };
+    const bool emitted = Emit(source, pass, pipeline, {add}, advance);
     if (!emitted)
         return false;
     tags_[pass] = cipher.Tag();
     return true;
 }
 
-// Each pass takes its stored tag from the front of its input, undoes its key
-// stream over the rest and hands that to the pass before it.
-bool ChainInPieces::Undo(std::span<std::uint8_t> payload, const PieceSink& sink)
+// Each pass's input starts TagSize bytes further into the payload than the input
+// of the pass outside it, with its stored tag; the rest is its body.
+bool ChainInPieces::UndoPass(int pass, std::uint64_t at, std::span<std::uint8_t> piece)
 {
-    std::span<std::uint8_t> data = payload;
-    for (int pass = Passes - 1; pass >= 0; --pass) {
-        const std::size_t take = std::min(data.size(), TagSize - tagBytes_[pass]);
-        std::memcpy(tags_[pass].data() + tagBytes_[pass], data.data(), take);
-        tagBytes_[pass] += take;
-        data = data.subspan(take);
-        if (data.empty())
-            return true;
-        if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], undone_[pass], data))
-            return false;
-        undone_[pass] += data.size();
-        ciphers_[pass]->AddToTag(data);
-    }
-    return sink(data);
+    const auto p = static_cast<std::size_t>(pass);
+    const std::uint64_t inputStart = TagSize * (Passes - 1 - p);
+    std::span<std::uint8_t> data =
+        piece.subspan(static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), inputStart - std::min(at, inputStart))));
+    const std::size_t take = std::min(data.size(), TagSize - tagBytes_[p]);
+    std::memcpy(tags_[p].data() + tagBytes_[p], data.data(), take);
+    tagBytes_[p] += take;
+    data = data.subspan(take);
+    if (data.empty())
+        return true;
+    if (!ciphers_[p]->ApplyKeyStream(tags_[p], undone_[p], data))
+        return false;
+    undone_[p] += data.size();
+    ciphers_[p]->AddToTag(data);
+    return true;
+}
+
+std::span<std::uint8_t> ChainInPieces::ContentOf(std::uint64_t at, std::span<std::uint8_t> piece)
+{
+    const std::uint64_t contentStart = TagSize * Passes;
+    return piece.subspan(
+        static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), contentStart - std::min(at, contentStart))));
 }
 
 bool ChainInPieces::Verified()

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace yc {
 
@@ -23,23 +24,25 @@ public:
     using Advance = std::function<void(std::uint64_t bytesRead)>;
 
     // Reads the source once, giving the output of the first `passes` passes in
-    // order: `early` (which may be empty) takes it on the reading thread, in
-    // parts of a piece, and `late` then takes each of the pipeline's pieces on its
-    // second thread. The tags of those passes must be known. False when a read, a
-    // pass or a sink fails, or when the source is not what the first pass's tag
-    // was learned from.
-    bool Emit(PieceSource& source, int passes, PiecePipeline& pipeline, const PieceSink& early,
-              const PieceSink& late, const Advance& advance);
+    // order to each of `sinks` in turn, each sink a stage of the pipeline of its
+    // own. The tags of those passes must be known. False when a read, a pass or
+    // a sink fails, or when the source is not what the first pass's tag was
+    // learned from.
+    bool Emit(PieceSource& source, int passes, PiecePipeline& pipeline, const std::vector<PieceSink>& sinks,
+              const Advance& advance);
     // How often LearnTags reads the source: once where the crypto services learn
     // the passes' tags together, else once for each pass.
     int TagReadings() const { return layered_ ? 1 : Passes; }
     // Learns the tag of every pass; `advance(reading)` reports each reading's progress.
     bool LearnTags(PieceSource& source, PiecePipeline& pipeline, const std::function<Advance(int reading)>& advance);
 
-    // Decrypting: the payload in order, in pieces of any size (each is decrypted
-    // in place). The content reaches `sink` as it is undone; it is sound only when
+    // Decrypting: the payload in order, in pieces of any size, undone in place
+    // one pass at a time, outermost (Passes - 1) first: each pass takes every
+    // piece in order, after the pass outside it. `at` is the piece's offset in
+    // the payload. The content, ContentOf each piece, is sound only when
     // Verified() holds after the payload's last byte.
-    bool Undo(std::span<std::uint8_t> payload, const PieceSink& sink);
+    bool UndoPass(int pass, std::uint64_t at, std::span<std::uint8_t> piece);
+    static std::span<std::uint8_t> ContentOf(std::uint64_t at, std::span<std::uint8_t> piece);
     bool Verified();
     // Whether a failed Emit or LearnTags failed at reading the source, or found
     // it other than at the first reading.

@@ -1,34 +1,128 @@
 #include "fileprot/piece_pipeline.h"
 
 #include <algorithm>
-#include <future>
+#include <cstdint>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace yc {
+namespace {
 
-PiecePipeline::PiecePipeline(std::size_t pieceSize) : buffers_{Bytes(pieceSize), Bytes(pieceSize)} {}
+struct Piece {
+    std::uint64_t at = 0;
+    std::size_t length = 0;
+    std::size_t buffer = 0;
+    bool last = false;  // no piece follows; carries no data
+};
 
-bool PiecePipeline::Run(std::uint64_t total, bool emptyPiece, const Stage& first, const Stage& second)
-{
-    const std::size_t pieceSize = buffers_[0].size();
-    std::future<bool> handedOn;
-    // Waits for the piece before: its buffer is the one the next piece reuses.
-    const auto previousDone = [&handedOn] { return !handedOn.valid() || handedOn.get(); };
-    std::size_t index = 0;
-    for (std::uint64_t at = 0; at < total || (emptyPiece && at == 0 && index == 0); ++index) {
-        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, total - at));
-        const std::span<std::uint8_t> piece = std::span<std::uint8_t>(buffers_[index % 2]).first(length);
-        if (!first(at, piece)) {
-            previousDone();
-            return false;
+// Pieces handed from one stage to the next, in order.
+class Handoff {
+public:
+    void Put(const Piece& piece)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(piece);
         }
-        if (!previousDone())
-            return false;
-        handedOn = std::async(std::launch::async, [&second, at, piece] { return second(at, piece); });
-        at += length;
-        if (length == 0)
-            break;
+        ready_.notify_one();
     }
-    return previousDone();
+    Piece Take()
+    {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return !queue_.empty(); });
+        Piece piece = queue_.front();
+        queue_.pop_front();
+        return piece;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Piece> queue_;
+};
+
+} // namespace
+
+PiecePipeline::PiecePipeline(std::size_t pieceSize) : pieceSize_(pieceSize) {}
+
+bool PiecePipeline::Run(std::uint64_t total, bool emptyPiece, const std::vector<Stage>& stages)
+{
+    const std::size_t count = stages.size();
+    if (count == 0)
+        return true;
+    while (buffers_.size() < count)
+        buffers_.emplace_back(pieceSize_);
+    // inbox[k] feeds stage k; inbox[0] holds the free buffers the first stage fills.
+    std::vector<Handoff> inbox(count);
+    for (std::size_t b = 0; b < count; ++b)
+        inbox[0].Put({0, 0, b, false});
+    // Where the first failure came: pieces from there on are passed on unworked,
+    // so that each buffer comes back and each stage finds the last marker.
+    constexpr std::uint64_t None = UINT64_MAX;
+    std::atomic<std::uint64_t> failedAt = None;
+    const auto fail = [&failedAt](std::uint64_t at) {
+        std::uint64_t seen = failedAt;
+        while (at < seen && !failedAt.compare_exchange_weak(seen, at)) {
+        }
+    };
+    std::vector<std::exception_ptr> thrown(count);
+    const auto work = [&](std::size_t k, const Piece& piece) {
+        if (piece.at >= failedAt)
+            return;
+        try {
+            if (!stages[k](piece.at, std::span<std::uint8_t>(buffers_[piece.buffer]).first(piece.length)))
+                fail(piece.at);
+        } catch (...) {
+            thrown[k] = std::current_exception();
+            fail(piece.at);
+        }
+    };
+    const auto handOn = [&](std::size_t k, const Piece& piece) { inbox[(k + 1) % count].Put(piece); };
+    {
+        std::vector<std::jthread> later;
+        later.reserve(count - 1);
+        for (std::size_t k = 1; k < count; ++k)
+            later.emplace_back([&, k] {
+                for (;;) {
+                    const Piece piece = inbox[k].Take();
+                    if (piece.last) {
+                        if (k + 1 < count)
+                            handOn(k, piece);
+                        return;
+                    }
+                    work(k, piece);
+                    handOn(k, piece);
+                }
+            });
+        std::uint64_t at = 0;
+        for (bool first = true; failedAt == None && (at < total || (emptyPiece && first)); first = false) {
+            Piece piece = inbox[0].Take();
+            if (failedAt != None)
+                break;
+            piece.at = at;
+            piece.length = static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize_, total - at));
+            work(0, piece);
+            if (failedAt != None)
+                break;
+            at += piece.length;
+            if (count == 1)
+                inbox[0].Put(piece);
+            else
+                handOn(0, piece);
+            if (piece.length == 0)
+                break;
+        }
+        if (count > 1)
+            handOn(0, {at, 0, 0, true});
+    }
+    for (const std::exception_ptr& error : thrown)
+        if (error)
+            std::rethrow_exception(error);
+    return failedAt == None;
 }
 
 } // namespace yc

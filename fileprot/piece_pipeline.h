@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace yc {
 
-// Runs the pieces of [0, total) through two stages on two threads, so that the
-// second stage of one piece works beside the first stage of the next. Each stage
-// sees the pieces in order, one at a time; a piece's buffer is the first stage's
-// until it hands it on and the second's until it returns. Two buffers of
-// `pieceSize` bytes are all the memory it holds.
+// Runs the pieces of [0, total) through a row of stages, each on a thread of its
+// own, so that every stage works on one piece while the stages before it work on
+// the pieces after it. Each stage sees the pieces in order, one at a time; a
+// piece's buffer is its stage's until it returns. One buffer of `pieceSize`
+// bytes for each stage is all the memory it holds.
 class PiecePipeline {
 public:
     // Works on `piece`, which starts at `offset`; false stops the run.
@@ -20,12 +21,15 @@ public:
     explicit PiecePipeline(std::size_t pieceSize);
 
     // An empty range still makes one empty piece when `emptyPiece` is set: a
-    // stream's empty block has a chunk of its own to read. False as soon as
-    // either stage fails; both have stopped by then.
-    bool Run(std::uint64_t total, bool emptyPiece, const Stage& first, const Stage& second);
+    // stream's empty block has a chunk of its own to read. False as soon as any
+    // stage fails; all have stopped by then, and the stages after the failed one
+    // see neither its piece nor any later one. What a stage throws reaches the
+    // caller once all have stopped.
+    bool Run(std::uint64_t total, bool emptyPiece, const std::vector<Stage>& stages);
 
 private:
-    Bytes buffers_[2];
+    std::size_t pieceSize_;
+    std::vector<Bytes> buffers_;
 };
 
 } // namespace yc

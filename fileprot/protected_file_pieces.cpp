@@ -99,7 +99,6 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
                                          const Text& password, std::size_t pieceSize, const Progress& progress)
 {
     std::unique_ptr<ChainInPieces> chain = ChainInPieces::Create(crypto, password);
-    // The digest's leaves are shared between the pipeline's two threads.
     std::unique_ptr<DigestPieces> digest = crypto.DataDigestInPieces(2);
     std::unique_ptr<ProtectedStream> stream =
         chain && digest ? crypto.OpenProtected(path, StreamMode::WriteNew, password, ProtectionLevel) : nullptr;
@@ -121,17 +120,17 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
 
     stream->ReserveText(DigestSize);
     stream->BeginBlock(source.Size() + ChainGrowth);
-    const bool emitted = chain->Emit(
-        source, ChainInPieces::Passes, pipeline,
-        [&digest](std::span<std::uint8_t> piece) {
-            digest->Add(0, piece);
+    // Each lane of the digest takes every other leaf, on a thread of its own.
+    const auto lane = [&digest](int index) {
+        return [&digest, index](std::span<std::uint8_t> piece) {
+            digest->Add(index, piece);
             return true;
-        },
-        [&digest, &stream](std::span<std::uint8_t> piece) {
-            digest->Add(1, piece);  // before sealing, which works in place
-            return stream->WritePiece(piece);
-        },
-        readings.Reading(tagReadings));
+        };
+    };
+    const auto write = [&stream](std::span<std::uint8_t> piece) { return stream->WritePiece(piece); };
+    // Written last: sealing works in place.
+    const bool emitted =
+        chain->Emit(source, ChainInPieces::Passes, pipeline, {lane(0), lane(1), write}, readings.Reading(tagReadings));
     if (!emitted)
         return failed();
     stream->FillReservedText(digest->Finish());
@@ -146,29 +145,32 @@ ReadResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, 
                                std::size_t pieceSize, const Progress& progress)
 {
     std::unique_ptr<ChainInPieces> chain = output ? ChainInPieces::Create(crypto, password) : nullptr;
-    // Opening the stream's chunks with the digest, then undoing the chain and
-    // writing, take about the same time; checking alone shares the digest out.
-    std::unique_ptr<DigestPieces> digest = crypto.DataDigestInPieces(chain ? 1 : 2);
+    // Each lane of the digest takes every other leaf, on a thread of its own.
+    std::unique_ptr<DigestPieces> digest = crypto.DataDigestInPieces(2);
     if (!digest || (output && !chain))
         return {};
     PiecePipeline pipeline(static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, head.length)));
     bool opened = true, written = true;
-    const auto write = [&](std::span<std::uint8_t> content) { return written = output->Write(content); };
-    const auto open = [&](std::uint64_t at, std::span<std::uint8_t> piece) {
+    std::vector<PiecePipeline::Stage> stages;
+    stages.push_back([&](std::uint64_t at, std::span<std::uint8_t> piece) {
         if (!(opened = stream.ReadPiece(piece)))
             return false;
-        digest->Add(0, piece);
         progress(static_cast<double>(at + piece.size()) / static_cast<double>(std::max<std::uint64_t>(head.length, 1)));
         return true;
-    };
-    const auto undo = [&](std::uint64_t, std::span<std::uint8_t> piece) {
-        if (!chain) {
-            digest->Add(1, piece);
+    });
+    for (int lane = 0; lane < 2; ++lane)
+        stages.push_back([&digest, lane](std::uint64_t, std::span<std::uint8_t> piece) {
+            digest->Add(lane, piece);
             return true;
-        }
-        return chain->Undo(piece, write);
-    };
-    if (!pipeline.Run(head.length, true, open, undo)) {
+        });
+    // Each pass of the chain on a thread of its own, the content's writing with the innermost.
+    for (int pass = ChainInPieces::Passes - 1; chain && pass >= 0; --pass)
+        stages.push_back([&, pass](std::uint64_t at, std::span<std::uint8_t> piece) {
+            if (!chain->UndoPass(pass, at, piece))
+                return false;
+            return pass > 0 || (written = output->Write(ChainInPieces::ContentOf(at, piece)));
+        });
+    if (!pipeline.Run(head.length, true, stages)) {
         if (!opened)
             return {stream.ReadFailed() ? ReadOutcome::Unreadable : ReadOutcome::Tampered};
         return {written ? ReadOutcome::Tampered : ReadOutcome::Valid};

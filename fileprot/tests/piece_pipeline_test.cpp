@@ -4,18 +4,13 @@
 
 #include <atomic>
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
 namespace yc {
 namespace {
 
-// What each stage saw, in order: the offset and the first byte of each piece.
-struct Seen {
-    std::vector<std::uint64_t> offsets;
-    std::vector<std::uint8_t> firstBytes;
-};
-
-TEST(PiecePipeline, EveryPieceReachesBothStagesInOrderWithWhatTheFirstMadeOfIt)
+TEST(PiecePipeline, EveryPieceReachesEveryStageInOrderWithWhatTheStagesBeforeMadeOfIt)
 {
     struct Case {
         std::uint64_t total;
@@ -24,57 +19,79 @@ TEST(PiecePipeline, EveryPieceReachesBothStagesInOrderWithWhatTheFirstMadeOfIt)
     };
     const Case cases[] = {
         {0, false, {}}, {0, true, {0}}, {1, false, {0}}, {10, true, {0, 4, 8}}, {12, false, {0, 4, 8}},
+        {40, false, {0, 4, 8, 12, 16, 20, 24, 28, 32, 36}},
     };
-    for (const Case& c : cases) {
-        PiecePipeline pipeline(4);
-        Seen first, second;
-        std::atomic<int> inSecond{0};
-        bool overlapped = false;
-        const bool ran = pipeline.Run(
-            c.total, c.emptyPiece,
-            [&](std::uint64_t at, std::span<std::uint8_t> piece) {
-                first.offsets.push_back(at);
-                std::iota(piece.begin(), piece.end(), static_cast<std::uint8_t>(at));
-                return true;
-            },
-            [&](std::uint64_t at, std::span<std::uint8_t> piece) {
-                overlapped = overlapped || ++inSecond > 1;
-                second.offsets.push_back(at);
-                EXPECT_EQ(piece.size(), std::min<std::uint64_t>(4, c.total - at));
-                for (std::size_t i = 0; i < piece.size(); ++i)
-                    EXPECT_EQ(piece[i], static_cast<std::uint8_t>(at + i)) << "total " << c.total;
-                --inSecond;
-                return true;
-            });
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(first.offsets, c.offsets) << "total " << c.total;
-        EXPECT_EQ(second.offsets, c.offsets) << "total " << c.total;
-        EXPECT_FALSE(overlapped);
+    for (const std::size_t stageCount : {1u, 2u, 4u}) {
+        for (const Case& c : cases) {
+            PiecePipeline pipeline(4);
+            std::vector<std::vector<std::uint64_t>> seen(stageCount);
+            std::vector<std::atomic<int>> inside(stageCount);
+            std::atomic<bool> overlapped = false;
+            std::vector<PiecePipeline::Stage> stages;
+            for (std::size_t k = 0; k < stageCount; ++k)
+                stages.push_back([&, k](std::uint64_t at, std::span<std::uint8_t> piece) {
+                    overlapped = overlapped || ++inside[k] > 1;
+                    seen[k].push_back(at);
+                    EXPECT_EQ(piece.size(), std::min<std::uint64_t>(4, c.total - at));
+                    if (k == 0)
+                        std::iota(piece.begin(), piece.end(), static_cast<std::uint8_t>(at));
+                    for (std::size_t i = 0; i < piece.size(); ++i) {
+                        EXPECT_EQ(piece[i], static_cast<std::uint8_t>(at + i + k)) << "total " << c.total;
+                        ++piece[i];
+                    }
+                    --inside[k];
+                    return true;
+                });
+            EXPECT_TRUE(pipeline.Run(c.total, c.emptyPiece, stages));
+            for (std::size_t k = 0; k < stageCount; ++k)
+                EXPECT_EQ(seen[k], c.offsets) << "total " << c.total << ", stage " << k << " of " << stageCount;
+            EXPECT_FALSE(overlapped);
+        }
     }
 }
 
 TEST(PiecePipeline, AFailingStageStopsTheRun)
 {
     PiecePipeline pipeline(4);
-    std::vector<std::uint64_t> second;
-    const auto take = [&](std::uint64_t at, std::span<std::uint8_t>) {
-        second.push_back(at);
-        return true;
+    std::vector<std::uint64_t> second, third;
+    const auto record = [](std::vector<std::uint64_t>& into) {
+        return [&into](std::uint64_t at, std::span<std::uint8_t>) {
+            into.push_back(at);
+            return true;
+        };
     };
-    EXPECT_FALSE(pipeline.Run(
-        40, false, [](std::uint64_t at, std::span<std::uint8_t>) { return at < 8; }, take));
+    EXPECT_FALSE(pipeline.Run(40, false,
+                              {[](std::uint64_t at, std::span<std::uint8_t>) { return at < 8; }, record(second)}));
     EXPECT_EQ(second, (std::vector<std::uint64_t>{0, 4}));
 
     std::vector<std::uint64_t> first;
+    second.clear();
     EXPECT_FALSE(pipeline.Run(
-        40, false,
-        [&](std::uint64_t at, std::span<std::uint8_t>) {
-            first.push_back(at);
-            return true;
-        },
-        [](std::uint64_t at, std::span<std::uint8_t>) { return at != 4; }));
-    // The failure is seen when the piece after it is handed on, never later.
-    EXPECT_LE(first.size(), 3u);
+        400, false,
+        {record(first), [](std::uint64_t at, std::span<std::uint8_t>) { return at != 4; }, record(third)}));
+    // The stage after the failed one never sees its piece or a later one, and
+    // the first stops within the buffers it had in hand.
+    EXPECT_EQ(third, (std::vector<std::uint64_t>{0}));
+    EXPECT_LE(first.size(), 5u);
+}
+
+TEST(PiecePipeline, WhatAStageThrowsReachesTheCallerOnceAllHaveStopped)
+{
+    PiecePipeline pipeline(4);
+    std::vector<std::uint64_t> after;
+    EXPECT_THROW(pipeline.Run(400, false,
+                              {[](std::uint64_t, std::span<std::uint8_t>) { return true; },
+                               [](std::uint64_t at, std::span<std::uint8_t>) -> bool {
+                                   if (at == 8)
+                                       throw std::runtime_error("stage");
+                                   return true;
+                               },
+                               [&after](std::uint64_t at, std::span<std::uint8_t>) {
+                                   after.push_back(at);
+                                   return true;
+                               }}),
+                 std::runtime_error);
+    EXPECT_EQ(after, (std::vector<std::uint64_t>{0, 4}));
 }
 
 } // namespace

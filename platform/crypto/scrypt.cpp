@@ -1,7 +1,9 @@
 #include "platform/bytes.h"
 #include "platform/huge_pages.h"
+#include "platform/crypto/parallel.h"
 #include "platform/crypto/primitives.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -32,6 +34,14 @@ constexpr std::uint64_t Work(const ScryptParams& params)
 // No header may cost more than twice the delivered setting, in time or memory.
 constexpr std::uint64_t MaxTableBytes = 2 * TableBytes(DefaultScryptParams);
 constexpr std::uint64_t MaxWork = 2 * Work(DefaultScryptParams);
+
+// Faulting a delivered table in costs as much as its first loop here: a few
+// other cores take the faults ahead of it.
+std::size_t FaultHelpers(std::size_t tableBytes)
+{
+    constexpr std::size_t Worthwhile = 32 * 1024 * 1024, Most = 4;
+    return tableBytes >= Worthwhile ? std::min(WorkerCount() - 1, Most) : 0;
+}
 
 constexpr std::uint32_t Rotate(std::uint32_t a, int b) { return a << b | a >> (32 - b); }
 
@@ -132,6 +142,7 @@ bool Scrypt(ByteView password, ByteView salt, const ScryptParams& params, std::s
     // The table is the memory-hard part: 128 r N bytes, filled once, read at random.
     Bytes table(static_cast<std::size_t>(n) * blockSize);
     AdviseHugePages(table.data(), table.size());
+    const FaultInAhead faulting(table.data(), table.size(), FaultHelpers(table.size()));
     Bytes scratch(2 * blockSize);
     auto* x = reinterpret_cast<std::uint32_t*>(scratch.data());
     for (std::uint32_t i = 0; i < params.p; ++i)
