@@ -104,8 +104,9 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
         chain && digest ? crypto.OpenProtected(path, StreamMode::WriteNew, password, ProtectionLevel) : nullptr;
     if (!stream)
         return FileWritten::NotWritten;
-    // The key derivation runs beside learning the tags: the stream waits for it
-    // only at the payload.
+    // The key derivation, and setting the output's room aside, run beside
+    // learning the tags: the stream waits for the key only at the payload.
+    stream->SetAsideRoom(source.Size() + ChainGrowth);
     stream->WriteInt32(FileMagic);
     stream->WriteText(crypto.DataDigest(toBytes(password)));
     PiecePipeline pipeline(pieceSize);

@@ -2,6 +2,8 @@
 
 #include "fileprot/cipher_chain.h"
 
+#include <thread>
+
 namespace yc {
 namespace {
 
@@ -103,8 +105,19 @@ ReadResult ProtectedFileReading::CheckAndDecryptTo(const Text& output, const Pro
 {
     if (!stream_ || headRead_)
         return {ReadOutcome::Unreadable};
-    if (ReadHeadForPieces()) {
-        std::unique_ptr<PieceSink> sink = data_.CreatePieceSink(output);
+    // A file too large to hold: its output is made, and room set aside for it,
+    // while the key is derived. Unused, it leaves nothing behind.
+    std::unique_ptr<PieceSink> sink;
+    std::jthread settingAside;
+    if (const std::unique_ptr<PieceSource> stored = data_.OpenPieceSource(source_);
+        stored && stored->Size() > HeldWholeUpTo(budget_) && (sink = data_.CreatePieceSink(output)))
+        settingAside = std::jthread([&sink, size = stored->Size()] { sink->SetAsideRoom(size); });
+    const bool inPieces = ReadHeadForPieces();
+    if (settingAside.joinable())
+        settingAside.join();
+    if (inPieces) {
+        if (!sink)
+            sink = data_.CreatePieceSink(output);
         if (!sink)
             return {ReadOutcome::Valid};
         return ReadPiecesInto(*sink, WantedAt(output), progress);

@@ -247,13 +247,21 @@ bool AtomicFile::LinkUnnamed()
     return false;
 }
 
+void AtomicFile::Preallocate(std::uint64_t size)
+{
+    if (fd_ >= 0 && ::fallocate(fd_, 0, 0, static_cast<off_t>(size)) == 0)
+        preallocated_ = true;
+}
+
 bool AtomicFile::Commit(const std::function<bool()>& stillWanted)
 {
     if (fd_ < 0 || failed_) {
         Discard();
         return false;
     }
-    bool ok = writeBehind_->Wait() && ::fchmod(fd_, mode_) == 0 && ::fsync(fd_) == 0 &&
+    // Room set aside past the end goes back before the file is synced.
+    const bool sized = !preallocated_ || ::ftruncate(fd_, static_cast<off_t>(size_)) == 0;
+    bool ok = sized && writeBehind_->Wait() && ::fchmod(fd_, mode_) == 0 && ::fsync(fd_) == 0 &&
               (!temp_.empty() || LinkUnnamed());
     writeBehind_.reset();
     // Closing can report a late write error.

@@ -36,6 +36,10 @@ public:
     // False once the stream has failed (a full disk, say): the rest need not come.
     virtual void BeginBlock(std::uint64_t length) = 0;
     virtual bool WritePiece(std::span<std::uint8_t> piece) = 0;
+    // Written streams: a block of about `length` bytes is to come. Its room is
+    // set aside meanwhile, beside the caller's work, so that writing the block
+    // only copies. Read streams: nothing.
+    virtual void SetAsideRoom(std::uint64_t length) = 0;
     // A text known only later: its place now (`size` bytes), its bytes by
     // FillReservedText before the stream closes. One reservation at a time.
     virtual void ReserveText(std::size_t size) = 0;

@@ -173,6 +173,8 @@ public:
     {
         if (derivation_.joinable())
             derivation_.join();
+        if (settingAside_.joinable())
+            settingAside_.join();
     }
 
     // scrypt runs on a thread of its own beside the caller's work (the cipher
@@ -272,6 +274,14 @@ public:
         return !failed_;
     }
 
+    void SetAsideRoom(std::uint64_t length) override
+    {
+        // The items and the header around the block take far less than a chunk.
+        const std::uint64_t room = length + (length / ChunkSize + 1) * TagSize + ChunkSize;
+        if (!closed_ && !settingAside_.joinable())
+            settingAside_ = std::thread([this, room] { file_.Preallocate(room); });
+    }
+
     void ReserveText(std::size_t size) override
     {
         if (closed_ || piecewise_ || reserved_) {
@@ -322,6 +332,8 @@ public:
         if (!failed_)
             WriteItem(KindEnd, {});
         closed_ = true;
+        if (settingAside_.joinable())
+            settingAside_.join();
         // An item that could not be sealed leaves the file incomplete: never put in place.
         committed_ = !failed_ && file_.Commit(stillWanted);
         return committed_;
@@ -445,6 +457,7 @@ private:
     StreamKeys keys_;
     bool derived_ = false;
     std::thread derivation_;
+    std::thread settingAside_;
     bool keyed_ = false;
     std::vector<std::pair<std::uint8_t, Bytes>> waiting_;
     Secret<32> itemKey_;
@@ -682,6 +695,7 @@ public:
     void WriteText(const Text&) override {}
     void WriteBlock(const Bytes&) override {}
     void BeginBlock(std::uint64_t) override {}
+    void SetAsideRoom(std::uint64_t) override {}
     bool WritePiece(std::span<std::uint8_t>) override { return false; }
     void ReserveText(std::size_t) override {}
     void FillReservedText(const Text&) override {}

@@ -31,6 +31,7 @@ public:
     explicit AtomicSink(const std::string& target) : file_(target) {}
     bool IsOpen() const { return file_.IsOpen(); }
     bool Write(std::span<const std::uint8_t> piece) override { return file_.Write(piece); }
+    void SetAsideRoom(std::uint64_t size) override { file_.Preallocate(size); }
     bool Commit(const std::function<bool()>& stillWanted) override { return file_.Commit(stillWanted); }
 
 private:

@@ -343,5 +343,24 @@ TEST(AtomicFile, WritesLargerThanOneCallLandWholeAtTheirOffsets)
     EXPECT_EQ(folder.get("out"), "head" + body);
 }
 
+// Room set aside beyond what is written, or short of it, never shows in the file.
+TEST(AtomicFile, RoomSetAsideLeavesExactlyWhatWasWritten)
+{
+    ScratchFolder folder;
+    const std::string content(100000, 'x');
+    for (const TemporaryFile kind : EveryKind)
+        for (const std::uint64_t room : {std::uint64_t{0}, std::uint64_t{4096}, std::uint64_t{1} << 22}) {
+            const std::filesystem::path target = folder.root() / "target";
+            AtomicFile file(target.string(), kind);
+            file.Preallocate(room);
+            ASSERT_TRUE(file.Write(bytesOf(content.substr(0, 60000))));
+            ASSERT_TRUE(file.Write(bytesOf(content.substr(60000))));
+            ASSERT_TRUE(file.Commit());
+            EXPECT_EQ(std::filesystem::file_size(target), content.size()) << "room " << room;
+            EXPECT_EQ(folder.get("target"), content) << "room " << room;
+        }
+}
+
+
 } // namespace
 } // namespace yc
