@@ -67,8 +67,10 @@ bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipelin
     std::vector<PiecePipeline::Stage> stages;
     stages.push_back([&](std::uint64_t at, std::span<std::uint8_t> piece) {
         const bool read = inParts(piece, [&](std::size_t done, std::span<std::uint8_t> part) {
-            if (!source.ReadAt(at + done, part))
-                return sourceFailed_ = true, false;
+            if (!source.ReadAt(at + done, part)) {
+                sourceFailed_ = true;
+                return false;
+            }
             if (sameSource)
                 sameSource->AddToTag(part);
             return true;

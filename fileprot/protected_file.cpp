@@ -19,12 +19,15 @@ bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& pa
 }
 
 FileWritten WriteProtectedFileReading(CryptoServices& crypto, const Text& path, const Text& password,
-                                      const ContentReader& read, const SourceCheck& unchanged)
+                                      const ContentReader& read, const SourceCheck& unchanged,
+                                      std::uint64_t expectedSize)
 {
     std::unique_ptr<ProtectedStream> stream = crypto.OpenProtected(path, StreamMode::WriteNew, password,
                                                                    ProtectionLevel);
     if (!stream)
         return FileWritten::NotWritten;
+    if (expectedSize > 0)
+        stream->SetAsideRoom(expectedSize);
     stream->WriteInt32(FileMagic);
     stream->WriteText(crypto.DataDigest(toBytes(password)));
     std::optional<Bytes> content = read();

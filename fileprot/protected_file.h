@@ -43,9 +43,11 @@ enum class FileWritten { Written, SourceUnreadable, NotWritten };
 // cipher chain work. The output is a temporary file until the end, so the
 // content may come from the target itself. With `unchanged`, a source that
 // changed while it was read, or before the output takes its place, counts as
-// unreadable and nothing is put in place.
+// unreadable and nothing is put in place. A content size known beforehand
+// (`expectedSize`, 0 when not) lets the output's room be set aside meanwhile.
 FileWritten WriteProtectedFileReading(CryptoServices& crypto, const Text& path, const Text& password,
-                                      const ContentReader& read, const SourceCheck& unchanged = {});
+                                      const ContentReader& read, const SourceCheck& unchanged = {},
+                                      std::uint64_t expectedSize = 0);
 
 // Closes a written stream; its file takes its place only while `unchanged`
 // (when given) holds.

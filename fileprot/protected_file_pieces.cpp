@@ -78,7 +78,7 @@ FileWritten ProtectSource(CryptoServices& crypto, PieceSource& pieces, const Bou
                 progress(0.25);
             return content;
         },
-        unchanged);
+        unchanged, pieces.Size());
     if (written == FileWritten::Written)
         progress(1.0);
     return written;
@@ -106,7 +106,7 @@ FileWritten WriteProtectedFileInPieces(CryptoServices& crypto, PieceSource& sour
         return FileWritten::NotWritten;
     // The key derivation, and setting the output's room aside, run beside
     // learning the tags: the stream waits for the key only at the payload.
-    stream->SetAsideRoom(source.Size() + ChainGrowth);
+    stream->SetAsideRoom(source.Size());
     stream->WriteInt32(FileMagic);
     stream->WriteText(crypto.DataDigest(toBytes(password)));
     PiecePipeline pipeline(pieceSize);

@@ -2,8 +2,6 @@
 
 #include "fileprot/cipher_chain.h"
 
-#include <thread>
-
 namespace yc {
 namespace {
 
@@ -88,6 +86,7 @@ ReadResult ProtectedFileReading::DecryptTo(const Text& output, const Progress& p
     std::unique_ptr<PieceSink> sink = data_.CreatePieceSink(output);
     if (!sink)
         return {ReadOutcome::Valid};
+    sink->SetAsideRoom(head_.length);
     if (!stream_->RewindBlock())
         return {ReadOutcome::Tampered};
     const ReadResult result = ReadPiecesInto(*sink, WantedAt(output), progress);
@@ -108,14 +107,10 @@ ReadResult ProtectedFileReading::CheckAndDecryptTo(const Text& output, const Pro
     // A file too large to hold: its output is made, and room set aside for it,
     // while the key is derived. Unused, it leaves nothing behind.
     std::unique_ptr<PieceSink> sink;
-    std::jthread settingAside;
     if (const std::unique_ptr<PieceSource> stored = data_.OpenPieceSource(source_);
         stored && stored->Size() > HeldWholeUpTo(budget_) && (sink = data_.CreatePieceSink(output)))
-        settingAside = std::jthread([&sink, size = stored->Size()] { sink->SetAsideRoom(size); });
-    const bool inPieces = ReadHeadForPieces();
-    if (settingAside.joinable())
-        settingAside.join();
-    if (inPieces) {
+        sink->SetAsideRoom(stored->Size());
+    if (ReadHeadForPieces()) {
         if (!sink)
             sink = data_.CreatePieceSink(output);
         if (!sink)

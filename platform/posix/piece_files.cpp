@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace yc {
 namespace {
 
@@ -30,12 +32,31 @@ class AtomicSink : public PieceSink {
 public:
     explicit AtomicSink(const std::string& target) : file_(target) {}
     bool IsOpen() const { return file_.IsOpen(); }
-    bool Write(std::span<const std::uint8_t> piece) override { return file_.Write(piece); }
-    void SetAsideRoom(std::uint64_t size) override { file_.Preallocate(size); }
-    bool Commit(const std::function<bool()>& stillWanted) override { return file_.Commit(stillWanted); }
+    bool Write(std::span<const std::uint8_t> piece) override
+    {
+        AwaitRoom();
+        return file_.Write(piece);
+    }
+    void SetAsideRoom(std::uint64_t size) override
+    {
+        if (!settingAside_.joinable())
+            settingAside_ = std::jthread([this, size] { file_.Preallocate(size); });
+    }
+    bool Commit(const std::function<bool()>& stillWanted) override
+    {
+        AwaitRoom();
+        return file_.Commit(stillWanted);
+    }
 
 private:
+    void AwaitRoom()
+    {
+        if (settingAside_.joinable())
+            settingAside_.join();
+    }
+
     AtomicFile file_;
+    std::jthread settingAside_;  // joined before the file closes
 };
 
 } // namespace
