@@ -148,12 +148,13 @@ bool ChainInPieces::UndoPass(int pass, std::uint64_t at, std::span<std::uint8_t>
     std::memcpy(tags_[p].data() + tagBytes_[p], data.data(), take);
     tagBytes_[p] += take;
     data = data.subspan(take);
-    if (data.empty())
-        return true;
-    if (!ciphers_[p]->ApplyKeyStream(tags_[p], undone_[p], data))
-        return false;
-    undone_[p] += data.size();
-    ciphers_[p]->AddToTag(data);
+    for (std::size_t done = 0; done < data.size(); done += Part) {
+        const std::span<std::uint8_t> part = data.subspan(done, std::min(Part, data.size() - done));
+        if (!ciphers_[p]->ApplyKeyStream(tags_[p], undone_[p], part))
+            return false;
+        undone_[p] += part.size();
+        ciphers_[p]->AddToTag(part);
+    }
     return true;
 }
 

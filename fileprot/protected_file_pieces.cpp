@@ -164,13 +164,16 @@ ReadResult ReadPayloadInPieces(CryptoServices& crypto, ProtectedStream& stream, 
             digest->Add(lane, piece);
             return true;
         });
-    // Each pass of the chain on a thread of its own, the content's writing with the innermost.
-    for (int pass = ChainInPieces::Passes - 1; chain && pass >= 0; --pass)
-        stages.push_back([&, pass](std::uint64_t at, std::span<std::uint8_t> piece) {
-            if (!chain->UndoPass(pass, at, piece))
-                return false;
-            return pass > 0 || (written = output->Write(ChainInPieces::ContentOf(at, piece)));
+    // Each pass of the chain, and the writing, on a thread of its own.
+    if (chain) {
+        for (int pass = ChainInPieces::Passes - 1; pass >= 0; --pass)
+            stages.push_back([&chain, pass](std::uint64_t at, std::span<std::uint8_t> piece) {
+                return chain->UndoPass(pass, at, piece);
+            });
+        stages.push_back([&](std::uint64_t at, std::span<std::uint8_t> piece) {
+            return written = output->Write(ChainInPieces::ContentOf(at, piece));
         });
+    }
     if (!pipeline.Run(head.length, true, stages)) {
         if (!opened)
             return {stream.ReadFailed() ? ReadOutcome::Unreadable : ReadOutcome::Tampered};
