@@ -329,9 +329,12 @@ TEST_F(YanchuanFile, AFileAboveTheMemoryLimitRoundTripsInPieces)
             EXPECT_TRUE(folder.get("back") == content) << limit << " " << back;
         }
     }
+    // The output, made while the key is derived, leaves nothing behind when
+    // the password turns out wrong.
+    const auto before = folder.snapshot();
     ToolRun wrong = RunTool({"decrypt", "--password-stdin", "--memory-limit", "64K", path("big.ycf"), path("w")}, "px\n");
     EXPECT_EQ(wrong.code, 10);
-    EXPECT_FALSE(std::filesystem::exists(path("w")));
+    EXPECT_EQ(folder.snapshot(), before);
 }
 
 // A size past 64 bits is refused, never wrapped round to a small one; a large
