@@ -21,6 +21,9 @@ The timings include reading the input and writing the output (to the same file
 system) for every tool alike. Each round, and the spread's five runs, start once
 the disk has written back what earlier runs left dirty.
 
+--cpus 0,1 keeps every tool, and the load, on two CPUs: the figures of a
+2-core machine on a larger one. yanchuan-file uses every core it is given.
+
 Parts (--parts, comma separated; default all), each a table in one markdown
 report (--report, default bench/results-latest.md):
   tmpfs   every tool, files in memory (/dev/shm)
@@ -380,6 +383,8 @@ def main():
     parser.add_argument("--report", default=os.path.join(ROOT, "bench", "results-latest.md"))
     parser.add_argument("--build-dir", default=os.path.join(ROOT, "build-bench"))
     parser.add_argument("--yanchuan-file", default=None, help="a built yanchuan-file to time instead of a fresh build")
+    parser.add_argument("--cpus", default=None,
+                        help="run every tool (and the load) on these CPUs only, e.g. 0,1 for two cores")
     args = parser.parse_args()
     parts = args.parts.split(",")
     unknown = [p for p in parts if p not in PARTS]
@@ -389,7 +394,12 @@ def main():
     install_peers()
     yc = args.yanchuan_file or build(args.build_dir)
     size = parse_size(args.size)
-    report = [f"## Benchmark run, {time.strftime('%Y-%m-%d %H:%M')}, {os.cpu_count()} cores", "",
+    cores = f"{os.cpu_count()} cores"
+    if args.cpus:
+        # Inherited by every tool started from here on.
+        os.sched_setaffinity(0, {int(c) for c in args.cpus.split(",")})
+        cores = f"{len(os.sched_getaffinity(0))} of {os.cpu_count()} cores (CPUs {args.cpus})"
+    report = [f"## Benchmark run, {time.strftime('%Y-%m-%d %H:%M')}, {cores}", "",
               f"Command: `bench/bench.py {' '.join(sys.argv[1:])}`", ""]
     for name in parts:
         print(f"part {name}", file=sys.stderr)

@@ -1,5 +1,7 @@
 #include "platform/crypto/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <exception>
 #include <thread>
@@ -8,6 +10,12 @@ namespace yc::crypto {
 
 std::size_t WorkerCount()
 {
+    // The cores this process may run on, which a CPU mask (taskset, a
+    // container's cpuset) makes fewer than the machine's: more threads than
+    // those only take turns.
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return static_cast<std::size_t>(std::max(1, CPU_COUNT(&allowed)));
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

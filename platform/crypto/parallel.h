@@ -5,7 +5,7 @@
 
 namespace yc::crypto {
 
-// How many threads a large pass uses: every core, at least one.
+// How many threads a large pass uses: every core the process may run on, at least one.
 std::size_t WorkerCount();
 
 // Splits [0, size) into at most `shares` contiguous parts whose inner bounds are

@@ -1,6 +1,7 @@
 #include "platform/crypto/parallel.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <new>
@@ -24,6 +25,24 @@ TEST(RunShares, WhatAShareThrowsReachesTheCallerOnceAllHaveEnded)
             << thrower;
         EXPECT_EQ(ended, 2) << thrower;
     }
+}
+
+// Under a CPU mask (taskset, a container's cpuset) the threads are as many as
+// the cores the process may run on, not the machine's.
+TEST(WorkerCount, IsTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t before;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(WorkerCount(), static_cast<std::size_t>(CPU_COUNT(&before)));
+    int first = 0;
+    while (!CPU_ISSET(first, &before))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(WorkerCount(), 1u);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
 }
 
 } // namespace
