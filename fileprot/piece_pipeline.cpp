@@ -81,6 +81,7 @@ bool PiecePipeline::Run(std::uint64_t total, bool emptyPiece, const std::vector<
             fail(piece.at);
         }
     };
+    // The last stage hands its buffer back to the first.
     const auto handOn = [&](std::size_t k, const Piece& piece) { inbox[(k + 1) % count].Put(piece); };
     {
         std::vector<std::jthread> later;
@@ -109,10 +110,7 @@ bool PiecePipeline::Run(std::uint64_t total, bool emptyPiece, const std::vector<
             if (failedAt != None)
                 break;
             at += piece.length;
-            if (count == 1)
-                inbox[0].Put(piece);
-            else
-                handOn(0, piece);
+            handOn(0, piece);
             if (piece.length == 0)
                 break;
         }
