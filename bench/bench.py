@@ -215,8 +215,11 @@ def interleaved(table, names, rounds, work, check_src=None):
     src, dec = os.path.join(work, "input.bin"), os.path.join(work, "output.dec")
     for round_no in range(rounds):
         settle()
-        # Interleaved: every tool once per round, so a slow moment hits all alike.
-        for name in names:
+        # Interleaved: every tool once per round, so a slow moment hits all alike;
+        # and each round starts with the next tool, so that no tool always runs
+        # first after the memory the last one freed, which the host may have
+        # taken back and must hand out again.
+        for name in names[round_no % len(names):] + names[:round_no % len(names)]:
             encrypt, decrypt = table[name]
             clean(work)
             results[name]["encrypt"].append(encrypt())
