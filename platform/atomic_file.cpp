@@ -249,8 +249,11 @@ bool AtomicFile::LinkUnnamed()
 
 void AtomicFile::Preallocate(std::uint64_t size)
 {
-    if (fd_ >= 0 && ::fallocate(fd_, 0, 0, static_cast<off_t>(size)) == 0)
-        preallocated_ = true;
+    if (fd_ < 0)
+        return;
+    // Also when it fails: a file system short of room may keep part of it.
+    preallocated_ = true;
+    ::fallocate(fd_, 0, 0, static_cast<off_t>(size));
 }
 
 bool AtomicFile::Commit(const std::function<bool()>& stillWanted)
