@@ -19,30 +19,36 @@ struct Piece {
     bool last = false;  // no piece follows; carries no data
 };
 
-// Pieces handed from one stage to the next, in order.
+// Pieces handed from one stage to the next, in order. It holds at most every
+// buffer and the last marker, and has room for them from the start: handing on
+// never allocates, so it cannot fail and leave a stage waiting.
 class Handoff {
 public:
+    explicit Handoff(std::size_t room) : ring_(room) {}
+
     void Put(const Piece& piece)
     {
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(piece);
+            ring_[(first_ + held_++) % ring_.size()] = piece;
         }
         ready_.notify_one();
     }
     Piece Take()
     {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return !queue_.empty(); });
-        Piece piece = queue_.front();
-        queue_.pop_front();
+        ready_.wait(lock, [this] { return held_ > 0; });
+        const Piece piece = ring_[first_];
+        first_ = (first_ + 1) % ring_.size();
+        --held_;
         return piece;
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::deque<Piece> queue_;
+    std::vector<Piece> ring_;
+    std::size_t first_ = 0, held_ = 0;
 };
 
 } // namespace
@@ -57,7 +63,9 @@ bool PiecePipeline::Run(std::uint64_t total, bool emptyPiece, const std::vector<
     while (buffers_.size() < count)
         buffers_.emplace_back(pieceSize_);
     // inbox[k] feeds stage k; inbox[0] holds the free buffers the first stage fills.
-    std::vector<Handoff> inbox(count);
+    std::deque<Handoff> inbox;
+    for (std::size_t k = 0; k < count; ++k)
+        inbox.emplace_back(count + 1);
     for (std::size_t b = 0; b < count; ++b)
         inbox[0].Put({0, 0, b, false});
     // Where the first failure came: pieces from there on are passed on unworked,
@@ -83,22 +91,30 @@ bool PiecePipeline::Run(std::uint64_t total, bool emptyPiece, const std::vector<
     };
     // The last stage hands its buffer back to the first.
     const auto handOn = [&](std::size_t k, const Piece& piece) { inbox[(k + 1) % count].Put(piece); };
+    std::exception_ptr unstarted;
     {
         std::vector<std::jthread> later;
         later.reserve(count - 1);
-        for (std::size_t k = 1; k < count; ++k)
-            later.emplace_back([&, k] {
-                for (;;) {
-                    const Piece piece = inbox[k].Take();
-                    if (piece.last) {
-                        if (k + 1 < count)
-                            handOn(k, piece);
-                        return;
+        for (std::size_t k = 1; k < count && !unstarted; ++k) {
+            try {
+                later.emplace_back([&, k] {
+                    for (;;) {
+                        const Piece piece = inbox[k].Take();
+                        if (piece.last) {
+                            if (k + 1 < count)
+                                handOn(k, piece);
+                            return;
+                        }
+                        work(k, piece);
+                        handOn(k, piece);
                     }
-                    work(k, piece);
-                    handOn(k, piece);
-                }
-            });
+                });
+            } catch (...) {
+                // No thread to spare: the stages started stop at the last marker.
+                unstarted = std::current_exception();
+                fail(0);
+            }
+        }
         std::uint64_t at = 0;
         for (bool first = true; failedAt == None && (at < total || (emptyPiece && first)); first = false) {
             Piece piece = inbox[0].Take();
@@ -117,6 +133,8 @@ bool PiecePipeline::Run(std::uint64_t total, bool emptyPiece, const std::vector<
         if (count > 1)
             handOn(0, {at, 0, 0, true});
     }
+    if (unstarted)
+        std::rethrow_exception(unstarted);
     for (const std::exception_ptr& error : thrown)
         if (error)
             std::rethrow_exception(error);

@@ -1,10 +1,14 @@
 #include "fileprot/piece_pipeline.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <numeric>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace yc {
@@ -92,6 +96,36 @@ TEST(PiecePipeline, WhatAStageThrowsReachesTheCallerOnceAllHaveStopped)
                                }}),
                  std::runtime_error);
     EXPECT_EQ(after, (std::vector<std::uint64_t>{0, 4}));
+}
+
+// A stage whose thread cannot be started fails the run as a thread that cannot
+// be started always has, and the stages started before it stop: nothing waits
+// for them forever. The child process may start at most one more thread.
+TEST(PiecePipeline, AStageThatCannotStartEndsTheRunInsteadOfHangingIt)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(20);  // a hang ends the child with SIGALRM
+        // Root is not held to a process limit: the child runs as nobody.
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            ::_exit(3);
+        const rlimit oneMore{2, 2};
+        if (::setrlimit(RLIMIT_NPROC, &oneMore) != 0)
+            ::_exit(4);
+        PiecePipeline pipeline(4);
+        const std::vector<PiecePipeline::Stage> stages(4, [](std::uint64_t, std::span<std::uint8_t>) { return true; });
+        try {
+            pipeline.Run(400, false, stages);
+        } catch (const std::system_error&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
