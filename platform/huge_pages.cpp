@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 namespace yc {
 namespace {
@@ -33,15 +34,21 @@ FaultInAhead::FaultInAhead(void* data, std::size_t size, std::size_t helpers)
     if (end <= begin)
         return;
     helpers_.reserve(helpers);
-    for (std::size_t h = 0; h < helpers; ++h)
-        helpers_.emplace_back([begin, end, h, helpers] {
-            for (std::uintptr_t at = begin + h * HugePage; at < end; at += helpers * HugePage) {
-                const std::uintptr_t length = std::min(HugePage, end - at);
-                // Older kernels lack the advice: the caller then faults the pages itself.
-                if (::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0)
-                    return;
-            }
-        });
+    for (std::size_t h = 0; h < helpers; ++h) {
+        try {
+            helpers_.emplace_back([begin, end, h, helpers] {
+                for (std::uintptr_t at = begin + h * HugePage; at < end; at += helpers * HugePage) {
+                    const std::uintptr_t length = std::min(HugePage, end - at);
+                    // Older kernels lack the advice: the caller then faults the pages itself.
+                    if (::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0)
+                        return;
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: the pages a missing helper would take, the caller faults.
+            return;
+        }
+    }
 }
 
 } // namespace yc

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -278,8 +279,13 @@ public:
     {
         // The items and the header around the block take far less than a chunk.
         const std::uint64_t room = length + (length / ChunkSize + 1) * TagSize + ChunkSize;
-        if (!closed_ && !settingAside_.joinable())
+        if (closed_ || settingAside_.joinable())
+            return;
+        try {
             settingAside_ = std::thread([this, room] { file_.Preallocate(room); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the writing hands out the room itself.
+        }
     }
 
     void ReserveText(std::size_t size) override

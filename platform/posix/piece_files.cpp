@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <system_error>
 #include <thread>
 
 namespace yc {
@@ -39,8 +40,13 @@ public:
     }
     void SetAsideRoom(std::uint64_t size) override
     {
-        if (!settingAside_.joinable())
+        if (settingAside_.joinable())
+            return;
+        try {
             settingAside_ = std::jthread([this, size] { file_.Preallocate(size); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the writing hands out the room itself.
+        }
     }
     bool Commit(const std::function<bool()>& stillWanted) override
     {
