@@ -117,6 +117,9 @@ ReadResult ProtectedFileReading::CheckAndDecryptTo(const Text& output, const Pro
             return {ReadOutcome::Valid};
         return ReadPiecesInto(*sink, WantedAt(output), progress);
     }
+    // Not needed after all (a payload just within the limit, or none to read):
+    // its room goes before a file held whole is written.
+    sink.reset();
     if (const ReadOutcome held = HoldPayload(); held != ReadOutcome::Valid)
         return {held};
     return DecryptHeldTo(output, progress);
