@@ -343,6 +343,40 @@ TEST(ProtectedFilePiecesChain, RefusesAPayloadOfAnotherChain)
     EXPECT_FALSE(std::filesystem::exists(folder.root() / "out"));
 }
 
+// Pieces smaller than the chain's 48 bytes of tags, or cutting a tag anywhere:
+// each pass still finds its tag and its body, both ways, and the other path
+// reads the file.
+TEST(ProtectedFilePiecesTiny, PiecesCuttingTheTagsAnywhereRoundTrip)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    const Progress ignored = [](double) {};
+    for (const std::size_t size : {0u, 1u, 47u, 48u, 49u, 3000u})
+        for (const std::size_t piece : {1u, 15u, 16u, 17u, 47u, 48u, 49u, 1000u}) {
+            const std::string content = Content(size);
+            MemorySource source(content);
+            ASSERT_EQ(WriteProtectedFileInPieces(crypto, source, folder.text("f"), "pw"_t, piece, ignored),
+                      FileWritten::Written)
+                << size << " in pieces of " << piece;
+            VerifyResult verified =
+                VerifyProtectedFile(crypto, OpenProtectedFile(crypto, folder.text("f"), "pw"_t), "pw"_t);
+            ASSERT_EQ(verified.outcome, ReadOutcome::Valid) << size << " in pieces of " << piece;
+            const std::optional<Bytes> held = DecryptPayload(crypto, std::move(verified.payload), "pw"_t);
+            EXPECT_TRUE(held && *held == AsBytes(content)) << size << " in pieces of " << piece;
+
+            auto stream = OpenProtectedFile(crypto, folder.text("f"), "pw"_t);
+            ASSERT_TRUE(stream);
+            const PayloadHead head = ReadPayloadHead(crypto, *stream, "pw"_t);
+            std::unique_ptr<PieceSink> out = CreatePieceSink((folder.root() / "out").string());
+            ASSERT_TRUE(out);
+            const ReadResult read =
+                ReadPayloadInPieces(crypto, *stream, head, "pw"_t, out.get(), {}, piece, ignored);
+            EXPECT_EQ(read.outcome, ReadOutcome::Valid) << size << " in pieces of " << piece;
+            EXPECT_TRUE(read.written) << size << " in pieces of " << piece;
+            EXPECT_TRUE(folder.get("out") == content) << size << " in pieces of " << piece;
+        }
+}
+
 TEST(PieceSize, FollowsTheBudgetWithinBounds)
 {
     EXPECT_EQ(PieceSizeFor(1), 64u * 1024);
