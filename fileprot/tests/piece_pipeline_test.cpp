@@ -1,9 +1,8 @@
 #include "fileprot/piece_pipeline.h"
 
+#include "platform/tests/thread_limit.h"
+
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <numeric>
@@ -100,32 +99,20 @@ TEST(PiecePipeline, WhatAStageThrowsReachesTheCallerOnceAllHaveStopped)
 
 // A stage whose thread cannot be started fails the run as a thread that cannot
 // be started always has, and the stages started before it stop: nothing waits
-// for them forever. The child process may start at most one more thread.
+// for them forever. The child may start one more thread, not three.
 TEST(PiecePipeline, AStageThatCannotStartEndsTheRunInsteadOfHangingIt)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::alarm(20);  // a hang ends the child with SIGALRM
-        // Root is not held to a process limit: the child runs as nobody.
-        if (::geteuid() == 0 && ::setuid(65534) != 0)
-            ::_exit(3);
-        const rlimit oneMore{2, 2};
-        if (::setrlimit(RLIMIT_NPROC, &oneMore) != 0)
-            ::_exit(4);
+    const std::string outcome = testing_support::OutcomeWithThreadsLimited(1, 20, [] {
         PiecePipeline pipeline(4);
         const std::vector<PiecePipeline::Stage> stages(4, [](std::uint64_t, std::span<std::uint8_t>) { return true; });
         try {
             pipeline.Run(400, false, stages);
         } catch (const std::system_error&) {
-            ::_exit(0);
+            return 0;
         }
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return 1;
+    });
+    EXPECT_EQ(outcome, "exit 0");
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "platform/huge_pages.h"
+#include "platform/tests/thread_limit.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -50,28 +48,17 @@ TEST(FaultInAhead, FaultsEveryPageInAndKeepsTheContent)
 // Only a speed-up: with no thread to spare it starts none and throws nothing.
 TEST(FaultInAhead, WithoutAThreadToSpareTheBufferIsJustFilledAsUsual)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Root is not held to a process limit: the child runs as nobody.
-        if (::geteuid() == 0 && ::setuid(65534) != 0)
-            ::_exit(3);
-        const rlimit none{1, 1};
-        if (::setrlimit(RLIMIT_NPROC, &none) != 0)
-            ::_exit(4);
+    const std::string outcome = testing_support::OutcomeWithThreadsLimited(0, 20, [] {
         Mapping buffer;
         try {
             const FaultInAhead faulting(buffer.data, Size, 3);
             std::memset(buffer.data, 1, Size);
         } catch (...) {
-            ::_exit(1);
+            return 1;
         }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return 0;
+    });
+    EXPECT_EQ(outcome, "exit 0");
 }
 
 } // namespace
