@@ -86,7 +86,6 @@ ReadResult ProtectedFileReading::DecryptTo(const Text& output, const Progress& p
     std::unique_ptr<PieceSink> sink = data_.CreatePieceSink(output);
     if (!sink)
         return {ReadOutcome::Valid};
-    sink->SetAsideRoom(head_.length);
     if (!stream_->RewindBlock())
         return {ReadOutcome::Tampered};
     const ReadResult result = ReadPiecesInto(*sink, WantedAt(output), progress);

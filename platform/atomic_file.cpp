@@ -171,6 +171,7 @@ std::uint64_t AtomicFile::Reserve(std::uint64_t size)
 
 bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data)
 {
+    writingStarted_ = true;
     if (fd_ < 0 || failed_)
         return false;
     const std::uint64_t start = offset;
@@ -253,7 +254,12 @@ void AtomicFile::Preallocate(std::uint64_t size)
         return;
     // Also when it fails: a file system short of room may keep part of it.
     preallocated_ = true;
-    ::fallocate(fd_, 0, 0, static_cast<off_t>(size));
+    // A part at a time, and only until the writing begins: the file system lets
+    // a write wait for the part in hand, never for the whole.
+    constexpr std::uint64_t Part = 64 * 1024 * 1024;
+    for (std::uint64_t at = 0; at < size && !writingStarted_; at += Part)
+        if (::fallocate(fd_, 0, static_cast<off_t>(at), static_cast<off_t>(std::min(Part, size - at))) != 0)
+            return;
 }
 
 bool AtomicFile::Commit(const std::function<bool()>& stillWanted)

@@ -49,11 +49,12 @@ public:
     std::uint64_t Reserve(std::uint64_t size);
     // Fills part of a reserved range; several threads may each fill their own.
     bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data);
-    // Sets aside room for a file of about `size` bytes, so that writing it later
-    // only copies: the file system hands out its blocks (a tmpfs its pages)
-    // here, on a thread that may run beside the writing. Only a speed-up: a file
-    // system without it, or without the room, is written as before; room left
-    // over is given back at Commit.
+    // Sets aside room for a file of about `size` bytes, so that writing into it
+    // later only copies: the file system hands out its blocks (a tmpfs its
+    // pages) here, on a thread that may run beside the writing, and stops
+    // once the writing begins. Only a speed-up: a file system without it, or
+    // without the room, is written as before; room left over is given back
+    // at Commit.
     void Preallocate(std::uint64_t size);
     // True only when the complete file is in place at the target. With
     // `stillWanted`, it takes its place only if that holds once the file is
@@ -80,6 +81,7 @@ private:
     std::uint64_t size_ = 0;
     std::atomic<bool> failed_ = false;
     std::atomic<bool> preallocated_ = false;
+    std::atomic<bool> writingStarted_ = false;
     std::mutex writing_;
     std::optional<WriteBehind> writeBehind_;  // while fd_ is open
 };

@@ -29,9 +29,9 @@ public:
     virtual ~PieceSink() = default;
     // Appends. False once any write has failed.
     virtual bool Write(std::span<const std::uint8_t> piece) = 0;
-    // Sets room for about `size` bytes aside, on a thread of its own, so that
-    // writing them later only copies; the first Write waits for it. Only a
-    // speed-up: by default nothing.
+    // Sets room for about `size` bytes aside, on a thread of its own, until the
+    // first Write, so that writing into it only copies. Only a speed-up: by
+    // default nothing.
     virtual void SetAsideRoom(std::uint64_t /*size*/) {}
     virtual bool Commit(const std::function<bool()>& stillWanted) = 0;
 };

@@ -33,11 +33,7 @@ class AtomicSink : public PieceSink {
 public:
     explicit AtomicSink(const std::string& target) : file_(target) {}
     bool IsOpen() const { return file_.IsOpen(); }
-    bool Write(std::span<const std::uint8_t> piece) override
-    {
-        AwaitRoom();
-        return file_.Write(piece);
-    }
+    bool Write(std::span<const std::uint8_t> piece) override { return file_.Write(piece); }
     void SetAsideRoom(std::uint64_t size) override
     {
         if (settingAside_.joinable())
@@ -50,17 +46,12 @@ public:
     }
     bool Commit(const std::function<bool()>& stillWanted) override
     {
-        AwaitRoom();
+        if (settingAside_.joinable())
+            settingAside_.join();
         return file_.Commit(stillWanted);
     }
 
 private:
-    void AwaitRoom()
-    {
-        if (settingAside_.joinable())
-            settingAside_.join();
-    }
-
     AtomicFile file_;
     std::jthread settingAside_;  // joined before the file closes
 };

@@ -343,6 +343,20 @@ TEST(AtomicFile, WritesLargerThanOneCallLandWholeAtTheirOffsets)
     EXPECT_EQ(folder.get("out"), "head" + body);
 }
 
+// Once the writing has begun, no room is set aside: a write would wait for it.
+TEST(AtomicFile, NoRoomIsSetAsideOnceTheWritingHasBegun)
+{
+    ScratchFolder folder;
+    const std::filesystem::path target = folder.root() / "target";
+    AtomicFile file(target.string(), TemporaryFile::Named);
+    ASSERT_TRUE(file.Write(bytesOf("head")));
+    file.Preallocate(std::uint64_t{256} << 20);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.root()))
+        EXPECT_EQ(std::filesystem::file_size(entry.path()), 4u) << entry.path();
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(folder.get("target"), "head");
+}
+
 // Room set aside beyond what is written, or short of it, never shows in the file.
 TEST(AtomicFile, RoomSetAsideLeavesExactlyWhatWasWritten)
 {
