@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -262,8 +263,26 @@ void AtomicFile::Preallocate(std::uint64_t size)
             return;
 }
 
+void AtomicFile::PreallocateBeside(std::uint64_t size)
+{
+    if (fd_ < 0 || preallocating_.joinable())
+        return;
+    try {
+        preallocating_ = std::thread([this, size] { Preallocate(size); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the writing hands out the room itself.
+    }
+}
+
+void AtomicFile::AwaitPreallocating()
+{
+    if (preallocating_.joinable())
+        preallocating_.join();
+}
+
 bool AtomicFile::Commit(const std::function<bool()>& stillWanted)
 {
+    AwaitPreallocating();
     if (fd_ < 0 || failed_) {
         Discard();
         return false;
@@ -293,6 +312,7 @@ bool AtomicFile::Commit(const std::function<bool()>& stillWanted)
 
 void AtomicFile::Discard()
 {
+    AwaitPreallocating();
     writeBehind_.reset();
     if (fd_ >= 0) {
         ::close(fd_);

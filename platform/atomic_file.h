@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 
 namespace yc {
 
@@ -56,6 +57,10 @@ public:
     // without the room, is written as before; room left over is given back
     // at Commit.
     void Preallocate(std::uint64_t size);
+    // Preallocate on a thread of the file's own, beside the caller's work; it
+    // has ended before the file is committed or dropped. With no thread to
+    // spare, the writing hands out the room itself.
+    void PreallocateBeside(std::uint64_t size);
     // True only when the complete file is in place at the target. With
     // `stillWanted`, it takes its place only if that holds once the file is
     // complete and synced, the last moment before the target is replaced.
@@ -67,6 +72,7 @@ private:
     bool LinkUnnamed();
     void NameTemporary(std::string name);
     void DropTemporaryName();
+    void AwaitPreallocating();
     void Discard();
 
     std::string target_;
@@ -84,6 +90,7 @@ private:
     std::atomic<bool> writingStarted_ = false;
     std::mutex writing_;
     std::optional<WriteBehind> writeBehind_;  // while fd_ is open
+    std::thread preallocating_;  // joined before fd_ closes
 };
 
 // The whole of `data` at the OS path `target` through an AtomicFile, committed

@@ -23,7 +23,6 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/uio.h>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -174,8 +173,6 @@ public:
     {
         if (derivation_.joinable())
             derivation_.join();
-        if (settingAside_.joinable())
-            settingAside_.join();
     }
 
     // scrypt runs on a thread of its own beside the caller's work (the cipher
@@ -278,14 +275,8 @@ public:
     void SetAsideRoom(std::uint64_t length) override
     {
         // The items and the header around the block take far less than a chunk.
-        const std::uint64_t room = length + (length / ChunkSize + 1) * TagSize + ChunkSize;
-        if (closed_ || settingAside_.joinable())
-            return;
-        try {
-            settingAside_ = std::thread([this, room] { file_.Preallocate(room); });
-        } catch (const std::system_error&) {
-            // No thread to spare: the writing hands out the room itself.
-        }
+        if (!closed_)
+            file_.PreallocateBeside(length + (length / ChunkSize + 1) * TagSize + ChunkSize);
     }
 
     void ReserveText(std::size_t size) override
@@ -338,8 +329,6 @@ public:
         if (!failed_)
             WriteItem(KindEnd, {});
         closed_ = true;
-        if (settingAside_.joinable())
-            settingAside_.join();
         // An item that could not be sealed leaves the file incomplete: never put in place.
         committed_ = !failed_ && file_.Commit(stillWanted);
         return committed_;
@@ -463,7 +452,6 @@ private:
     StreamKeys keys_;
     bool derived_ = false;
     std::thread derivation_;
-    std::thread settingAside_;
     bool keyed_ = false;
     std::vector<std::pair<std::uint8_t, Bytes>> waiting_;
     Secret<32> itemKey_;

@@ -7,9 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <system_error>
-#include <thread>
-
 namespace yc {
 namespace {
 
@@ -34,26 +31,11 @@ public:
     explicit AtomicSink(const std::string& target) : file_(target) {}
     bool IsOpen() const { return file_.IsOpen(); }
     bool Write(std::span<const std::uint8_t> piece) override { return file_.Write(piece); }
-    void SetAsideRoom(std::uint64_t size) override
-    {
-        if (settingAside_.joinable())
-            return;
-        try {
-            settingAside_ = std::jthread([this, size] { file_.Preallocate(size); });
-        } catch (const std::system_error&) {
-            // No thread to spare: the writing hands out the room itself.
-        }
-    }
-    bool Commit(const std::function<bool()>& stillWanted) override
-    {
-        if (settingAside_.joinable())
-            settingAside_.join();
-        return file_.Commit(stillWanted);
-    }
+    void SetAsideRoom(std::uint64_t size) override { file_.PreallocateBeside(size); }
+    bool Commit(const std::function<bool()>& stillWanted) override { return file_.Commit(stillWanted); }
 
 private:
     AtomicFile file_;
-    std::jthread settingAside_;  // joined before the file closes
 };
 
 } // namespace
