@@ -12,8 +12,16 @@ namespace {
 
 constexpr std::size_t TagSize = 16;
 // A stage works on its piece a part at a time, so that each part is still in the
-// core's cache for its next pass over it.
-constexpr std::size_t Part = 256 * 1024;
+// core's cache for its next pass over it: work(offset in the piece, part).
+template <class Work>
+bool ForParts(std::span<std::uint8_t> piece, const Work& work)
+{
+    constexpr std::size_t Part = 256 * 1024;
+    for (std::size_t done = 0; done < piece.size(); done += Part)
+        if (!work(done, piece.subspan(done, std::min(Part, piece.size() - done))))
+            return false;
+    return true;
+}
 
 // Compares without stopping at the first difference.
 bool SameTag(const Tag16& a, const Tag16& b)
@@ -58,15 +66,9 @@ bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipelin
     std::unique_ptr<DataCipherPieces> sameSource = passes > 0 ? crypto_.DataCipherInPieces(FirstPhrase()) : nullptr;
     if (passes > 0 && !sameSource)
         return false;
-    const auto inParts = [](std::span<std::uint8_t> piece, const auto& work) {
-        for (std::size_t done = 0; done < piece.size(); done += Part)
-            if (!work(done, piece.subspan(done, std::min(Part, piece.size() - done))))
-                return false;
-        return true;
-    };
     std::vector<PiecePipeline::Stage> stages;
     stages.push_back([&](std::uint64_t at, std::span<std::uint8_t> piece) {
-        const bool read = inParts(piece, [&](std::size_t done, std::span<std::uint8_t> part) {
+        const bool read = ForParts(piece, [&](std::size_t done, std::span<std::uint8_t> part) {
             if (!source.ReadAt(at + done, part)) {
                 sourceFailed_ = true;
                 return false;
@@ -81,7 +83,7 @@ bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipelin
     });
     if (passes > 0)
         stages.push_back([&](std::uint64_t at, std::span<std::uint8_t> piece) {
-            return inParts(piece, [&](std::size_t done, std::span<std::uint8_t> part) {
+            return ForParts(piece, [&](std::size_t done, std::span<std::uint8_t> part) {
                 for (int pass = 0; pass < passes; ++pass)
                     if (!ciphers_[pass]->ApplyKeyStream(tags_[pass], at + done + TagSize * pass, part))
                         return false;
@@ -148,14 +150,13 @@ bool ChainInPieces::UndoPass(int pass, std::uint64_t at, std::span<std::uint8_t>
     std::memcpy(tags_[p].data() + tagBytes_[p], data.data(), take);
     tagBytes_[p] += take;
     data = data.subspan(take);
-    for (std::size_t done = 0; done < data.size(); done += Part) {
-        const std::span<std::uint8_t> part = data.subspan(done, std::min(Part, data.size() - done));
+    return ForParts(data, [&](std::size_t, std::span<std::uint8_t> part) {
         if (!ciphers_[p]->ApplyKeyStream(tags_[p], undone_[p], part))
             return false;
         undone_[p] += part.size();
         ciphers_[p]->AddToTag(part);
-    }
-    return true;
+        return true;
+    });
 }
 
 std::span<std::uint8_t> ChainInPieces::ContentOf(std::uint64_t at, std::span<std::uint8_t> piece)
