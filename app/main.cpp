@@ -2,7 +2,7 @@
 #include "app/program.h"
 #include "app/settings.h"
 #include "app/wiring.h"
-#include "platform/core_dumps.h"
+#include "platform/process.h"
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/ending_signals.h"
 #include "platform/path.h"
@@ -12,7 +12,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/qt/qt_shell.h"
-#include "platform/temporary_names.h"
+#include "platform/posix/temporary_names.h"
 #include "platform/udev/udev_device_info.h"
 
 // `yanchuan [PATH]`: the one argument read is a file or folder to open. No

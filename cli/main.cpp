@@ -7,12 +7,12 @@
 #include "cli/progress_line.h"
 #include "cli/terminal_charset.h"
 #include "cli/usb_key_password.h"
-#include "platform/core_dumps.h"
+#include "platform/process.h"
 #include "platform/crypto/openssl_crypto_services.h"
 #include "platform/crypto/primitives.h"
 #include "platform/ending_signals.h"
 #include "platform/posix/posix_data_services.h"
-#include "platform/temporary_names.h"
+#include "platform/posix/temporary_names.h"
 #include "platform/udev/udev_device_info.h"
 
 #include <csignal>

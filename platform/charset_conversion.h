@@ -15,7 +15,8 @@ struct UnconvertibleInput {
     std::function<std::size_t(std::string_view rest)> skipped;
 };
 
-// `in` from the character set `from` to `to`, by iconv; nothing when iconv knows
+// `in` from the character set `from` to `to`, by this system's converter (each
+// system's binding offers it); nothing when it knows
 // either set not, or, without `unconvertible`, when any input cannot be taken.
 // The text may be a password: every buffer left behind is wiped.
 std::optional<std::string> convertCharset(std::string_view in, const std::string& to, const std::string& from,

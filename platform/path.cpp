@@ -1,7 +1,5 @@
 #include "platform/path.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <vector>
 
@@ -71,17 +69,6 @@ std::optional<Text> textOfOsPath(std::string_view utf8)
     if (osPath(text) != utf8)
         return std::nullopt;
     return text;
-}
-
-std::string runDirOsPath()
-{
-    std::vector<char> buf(PATH_MAX + 1);
-    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0)
-        return {};
-    std::string exe(buf.data(), static_cast<std::size_t>(n));
-    std::size_t slash = exe.rfind('/');
-    return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
 std::optional<Text> runDir()

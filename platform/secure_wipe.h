@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core_dumps.h"
+#include "platform/process.h"
 
 #include <cstddef>
 #include <string>

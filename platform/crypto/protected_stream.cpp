@@ -1,9 +1,9 @@
 #include "platform/crypto/protected_stream.h"
 
-#include "platform/atomic_file.h"
-#include "platform/file_content.h"
-#include "platform/file_version.h"
-#include "platform/huge_pages.h"
+#include "platform/posix/atomic_file.h"
+#include "platform/posix/file_reading.h"
+#include "platform/posix/file_version.h"
+#include "platform/process.h"
 #include "platform/path.h"
 #include "platform/crypto/parallel.h"
 #include "platform/crypto/secret.h"

@@ -1,5 +1,6 @@
 #include "platform/bytes.h"
-#include "platform/huge_pages.h"
+#include "platform/posix/fault_in_ahead.h"
+#include "platform/process.h"
 #include "platform/crypto/parallel.h"
 #include "platform/crypto/primitives.h"
 

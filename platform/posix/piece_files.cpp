@@ -1,8 +1,8 @@
 #include "platform/posix/piece_files.h"
 
-#include "platform/atomic_file.h"
-#include "platform/file_content.h"
-#include "platform/file_version.h"
+#include "platform/posix/atomic_file.h"
+#include "platform/posix/file_reading.h"
+#include "platform/posix/file_version.h"
 
 #include <fcntl.h>
 #include <unistd.h>

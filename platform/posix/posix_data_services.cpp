@@ -5,7 +5,7 @@
 #include "platform/posix/ini_profile.h"
 #include "platform/posix/memory_budget.h"
 #include "platform/posix/piece_files.h"
-#include "platform/atomic_file.h"
+#include "platform/posix/atomic_file.h"
 #include "platform/posix/whole_file.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "platform/posix/whole_file.h"
 
-#include "platform/file_content.h"
+#include "platform/posix/file_reading.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "platform/qt/desktop_start.h"
 
-#include "platform/opened_path.h"
+#include "platform/posix/opened_path.h"
 #include "platform/path.h"
 #include "platform/qt/qt_text.h"
 

@@ -1,5 +1,5 @@
 #include "platform/crypto/secret.h"
-#include "platform/tests/mapping_flags.h"
+#include "platform/posix/tests/mapping_flags.h"
 
 #include <gtest/gtest.h>
 

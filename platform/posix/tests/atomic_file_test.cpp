@@ -1,6 +1,6 @@
-#include "platform/atomic_file.h"
+#include "platform/posix/atomic_file.h"
 #include "platform/ending_signals.h"
-#include "platform/temporary_names.h"
+#include "platform/posix/temporary_names.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>

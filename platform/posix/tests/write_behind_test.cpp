@@ -1,5 +1,5 @@
-#include "platform/atomic_file.h"
-#include "platform/write_behind.h"
+#include "platform/posix/atomic_file.h"
+#include "platform/posix/write_behind.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>

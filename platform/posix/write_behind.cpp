@@ -1,4 +1,4 @@
-#include "platform/write_behind.h"
+#include "platform/posix/write_behind.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/bytes.h"
+#include "platform/bounded_buffer.h"
 
 #include <sys/types.h>
 
@@ -7,19 +7,6 @@
 #include <span>
 
 namespace yc {
-
-// Whether a buffer of `size` bytes can be had at all: no more than the machine's
-// memory and swap together. Checked before asking, so a size read from a file
-// or the file system is refused instead of ending the process.
-bool FitsInMemory(std::uint64_t size);
-
-// Resizes `buffer` to `size` bytes when FitsInMemory allows and the allocation
-// succeeds; false otherwise, never ending the process.
-bool ResizeWithinMemory(Bytes& buffer, std::uint64_t size);
-
-// Makes room in an empty `content` for `expected` bytes and `spare` bytes after
-// them (the cipher passes grow the content in place). False when it cannot fit.
-bool PrepareContent(Bytes& content, std::uint64_t expected, std::size_t spare);
 
 // Appends what `fd` holds from offset content.size() to its end, whatever size
 // the file system reported (proc, sysfs and some FUSE files report 0), growing

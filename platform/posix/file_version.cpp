@@ -1,4 +1,4 @@
-#include "platform/file_version.h"
+#include "platform/posix/file_version.h"
 
 namespace yc {
 

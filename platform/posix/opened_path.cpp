@@ -1,4 +1,4 @@
-#include "platform/opened_path.h"
+#include "platform/posix/opened_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

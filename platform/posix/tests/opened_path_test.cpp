@@ -1,4 +1,4 @@
-#include "platform/opened_path.h"
+#include "platform/posix/opened_path.h"
 #include "platform/posix/tests/link_up_folders.h"
 
 #include <gtest/gtest.h>

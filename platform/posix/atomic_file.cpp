@@ -1,7 +1,7 @@
-#include "platform/atomic_file.h"
+#include "platform/posix/atomic_file.h"
 
-#include "platform/temporary_names.h"
-#include "platform/write_behind.h"
+#include "platform/posix/temporary_names.h"
+#include "platform/posix/write_behind.h"
 
 #include <dirent.h>
 #include <fcntl.h>

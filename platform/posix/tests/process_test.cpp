@@ -1,6 +1,6 @@
 #include "platform/bytes.h"
-#include "platform/core_dumps.h"
-#include "platform/tests/mapping_flags.h"
+#include "platform/process.h"
+#include "platform/posix/tests/mapping_flags.h"
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>

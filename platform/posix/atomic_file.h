@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/write_behind.h"
+#include "platform/posix/write_behind.h"
 
 #include <atomic>
 #include <cstdint>

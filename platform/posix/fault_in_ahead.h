@@ -5,10 +5,6 @@
 
 namespace yc {
 
-// Asks the kernel to back a large, not yet touched buffer with huge pages: filling
-// a file's worth of memory then costs a few hundred page faults, not a quarter million.
-void AdviseHugePages(void* data, std::size_t size);
-
 // Faults a fresh buffer in from `helpers` threads of its own while the caller
 // goes on filling it from the front. In a virtual machine the first touch of a
 // page can cost the host a fault of its own, many times the guest's; helpers on

@@ -1,4 +1,4 @@
-#include "platform/huge_pages.h"
+#include "platform/posix/fault_in_ahead.h"
 #include "platform/tests/thread_limit.h"
 
 #include <gtest/gtest.h>

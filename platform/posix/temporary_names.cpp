@@ -1,4 +1,4 @@
-#include "platform/temporary_names.h"
+#include "platform/posix/temporary_names.h"
 
 #include "platform/ending_signals.h"
 
