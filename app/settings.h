@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/crypto/crypto_params.h"
+#include "format/crypto_params.h"
 #include "platform/text.h"
 
 #include <cstdint>

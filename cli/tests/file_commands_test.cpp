@@ -1,6 +1,6 @@
 #include "cli/file_commands.h"
 
-#include "platform/crypto/openssl_crypto_services.h"
+#include "format/openssl_crypto_services.h"
 #include "platform/posix/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>

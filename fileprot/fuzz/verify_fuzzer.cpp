@@ -5,8 +5,8 @@
 // lengths and its chunk boundaries. Every file must end in an outcome without
 // a crash, a leak or an allocation beyond what it holds.
 #include "fileprot/protected_file.h"
-#include "platform/crypto/openssl_crypto_services.h"
-#include "platform/crypto/protected_stream.h"
+#include "format/openssl_crypto_services.h"
+#include "format/protected_stream.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>

@@ -2,7 +2,7 @@
 // table-driven test reads files made by an earlier build, as a user's would be.
 // Usage: fileformat_make_vectors <folder>
 #include "fileprot/protected_file.h"
-#include "platform/crypto/openssl_crypto_services.h"
+#include "format/openssl_crypto_services.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,5 +1,5 @@
 #include "fileprot/protected_file.h"
-#include "platform/crypto/openssl_crypto_services.h"
+#include "format/openssl_crypto_services.h"
 #include "platform/posix/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,136 @@
+#include "format/primitives.h"
+#include "format/wide_ghash.h"
+#include "format/wide_instructions.h"
+#include "test_bytes.h"
+
+#include <openssl/evp.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace yc::crypto {
+namespace {
+
+using testing_support::Hex;
+using testing_support::PatternBytes;
+
+// GMAC as OpenSSL's GCM makes it: all associated data, zero 96-bit IV.
+Block16 OpenSslGmac(const Bytes& key, const Bytes& data)
+{
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    const std::uint8_t iv[GcmNonceSize] = {};
+    int length = 0;
+    Block16 tag{};
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), iv), 1);
+    if (!data.empty()) {
+        EXPECT_EQ(EVP_EncryptUpdate(ctx, nullptr, &length, data.data(), static_cast<int>(data.size())), 1);
+    }
+    EXPECT_EQ(EVP_EncryptFinal_ex(ctx, nullptr, &length), 1);
+    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, tag.data()), 1);
+    EVP_CIPHER_CTX_free(ctx);
+    return tag;
+}
+
+// Lengths around one block and one round of blocks, and a large one, each given
+// whole and cut at random places into pieces.
+TEST(WideGhash, GmacGivesOpenSslsTagWholeAndInPieces)
+{
+    if (!WideGhash::Available())
+        GTEST_SKIP() << "no 512-bit carry-less multiply on this CPU";
+    std::mt19937 gen(11);
+    const Bytes key = PatternBytes(32, 11);
+    constexpr std::size_t Round = 16 * WideGhash::PowerCount;
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                             Round - 1, Round, Round + 1, Round + 16, 2 * Round - 1, std::size_t{4096 + 7},
+                             std::size_t{(1 << 20) + 33}}) {
+        const Bytes data = PatternBytes(size, static_cast<std::uint32_t>(size));
+        const std::string expected = Hex(OpenSslGmac(key, data));
+        EXPECT_EQ(Hex(Gmac(key.data(), data)), expected) << "whole, size " << size;
+
+        GmacStream pieces(key.data());
+        for (std::size_t at = 0; at < size;) {
+            const std::size_t take = std::min<std::size_t>(size - at, gen() % (3 * Round));
+            pieces.Add(ByteView(data.data() + at, take));
+            at += take;
+        }
+        EXPECT_EQ(Hex(pieces.Finish()), expected) << "in pieces, size " << size;
+    }
+}
+
+struct Sealed {
+    Bytes text;
+    Block16 tag{};
+};
+
+Sealed OpenSslSeal(const Bytes& key, const Bytes& nonce, const Bytes& aad, const Bytes& plain)
+{
+    Sealed out{Bytes(plain.size()), {}};
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int length = 0;
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()), 1);
+    if (!aad.empty()) {
+        EXPECT_EQ(EVP_EncryptUpdate(ctx, nullptr, &length, aad.data(), static_cast<int>(aad.size())), 1);
+    }
+    if (!plain.empty()) {
+        EXPECT_EQ(EVP_EncryptUpdate(ctx, out.text.data(), &length, plain.data(), static_cast<int>(plain.size())), 1);
+    }
+    EXPECT_EQ(EVP_EncryptFinal_ex(ctx, nullptr, &length), 1);
+    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.tag.data()), 1);
+    EVP_CIPHER_CTX_free(ctx);
+    return out;
+}
+
+void SealAndOpenEverySize()
+{
+    std::uint32_t seed = 13;
+    const auto random = [&seed](std::size_t size) { return PatternBytes(size, ++seed); };
+    const Bytes key = random(32), nonce = random(GcmNonceSize);
+    Aes256Gcm gcm(key.data());
+    for (std::size_t aadSize : {0, 5, 16, 45})
+        for (std::size_t size : {0, 1, 15, 16, 17, 255, 256, 257, (1 << 20) + 3}) {
+            const Bytes aad = random(aadSize), plain = random(size);
+            const Sealed expected = OpenSslSeal(key, nonce, aad, plain);
+            Bytes text = plain;
+            Block16 tag{};
+            ASSERT_TRUE(gcm.Seal(nonce.data(), aad, text.data(), text.size(), tag.data()));
+            EXPECT_EQ(Hex(text), Hex(expected.text)) << aadSize << " " << size;
+            EXPECT_EQ(Hex(tag), Hex(expected.tag)) << aadSize << " " << size;
+
+            Bytes opened = expected.text;
+            ASSERT_TRUE(gcm.Open(nonce.data(), aad, opened.data(), opened.size(), expected.tag.data()));
+            EXPECT_EQ(Hex(opened), Hex(plain)) << aadSize << " " << size;
+
+            Block16 badTag = expected.tag;
+            badTag[3] ^= 1;
+            Bytes refused = expected.text;
+            EXPECT_FALSE(gcm.Open(nonce.data(), aad, refused.data(), refused.size(), badTag.data()));
+            EXPECT_TRUE(size == 0 || refused != plain) << aadSize << " " << size;
+            if (size > 0) {
+                Bytes changed = expected.text;
+                changed[size / 2] ^= 0x80;
+                EXPECT_FALSE(gcm.Open(nonce.data(), aad, changed.data(), changed.size(), expected.tag.data()));
+            }
+            if (aadSize > 0) {
+                Bytes otherAad = aad;
+                otherAad[0] ^= 1;
+                Bytes text2 = expected.text;
+                EXPECT_FALSE(gcm.Open(nonce.data(), otherAad, text2.data(), text2.size(), expected.tag.data()));
+            }
+        }
+}
+
+// Seal gives OpenSSL's ciphertext and tag; Open takes them back, and refuses a
+// changed tag, text or associated data without leaving the plaintext behind;
+// on the wide path and on OpenSSL's.
+TEST(Aes256Gcm, SealsAndOpensAsOpenSslDoes)
+{
+    for (bool wide : {true, false}) {
+        AllowWideInstructions(wide);
+        SealAndOpenEverySize();
+    }
+    AllowWideInstructions(true);
+}
+
+} // namespace
+} // namespace yc::crypto
