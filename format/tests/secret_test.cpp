@@ -8,8 +8,8 @@
 namespace yc {
 namespace {
 
-// AddressSanitizer's runtime takes mlock over and locks nothing.
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' runtimes take mlock over and lock nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool PagesCanBeLocked = false;
 #else
 constexpr bool PagesCanBeLocked = true;
