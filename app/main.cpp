@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "app/wiring.h"
 #include "platform/process.h"
-#include "format/openssl_crypto_services.h"
+#include "app/openssl_crypto_services.h"
 #include "platform/ending_signals.h"
 #include "platform/path.h"
 #include "platform/posix/posix_data_services.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "format/crypto_params.h"
+#include "platform/crypto_params.h"
 #include "platform/text.h"
 
 #include <cstdint>

@@ -10,14 +10,17 @@
 namespace yc::cli {
 namespace {
 
-Outcome OutcomeOf(ReadOutcome read)
+// Decrypting and verifying: a source that cannot be read through is one that
+// cannot be opened, whatever it holds.
+Outcome OutcomeOfReading(FileResult result)
 {
-    switch (read) {
-    case ReadOutcome::NotProtected: return Outcome::NotProtected;
-    case ReadOutcome::WrongPassword: return Outcome::WrongPassword;
-    case ReadOutcome::Tampered: return Outcome::Tampered;
-    case ReadOutcome::Unreadable: return Outcome::CannotOpen;
-    case ReadOutcome::Valid: return Outcome::Done;
+    switch (result) {
+    case FileResult::Done: return Outcome::Done;
+    case FileResult::NotProtected: return Outcome::NotProtected;
+    case FileResult::WrongPassword: return Outcome::WrongPassword;
+    case FileResult::Tampered: return Outcome::Tampered;
+    case FileResult::SourceUnreadable: return Outcome::CannotOpen;
+    case FileResult::NotWritten: return Outcome::DecryptedNotWritten;
     }
     return Outcome::Tampered;
 }
@@ -47,10 +50,11 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     const std::optional<Text> target = textOfOsPath(out);
     if (!target)
         return Outcome::EncryptedNotWritten;
-    switch (ProtectFile(crypto, data, *source, *target, password, options.memoryBudget, options.progress)) {
-    case FileWritten::Written: return Outcome::Done;
-    case FileWritten::SourceUnreadable: return SourceFailure(in);
-    case FileWritten::NotWritten: break;
+    switch (ProtectFile(crypto, data, *source, *target, password, WorkPlan::ForBudget(options.memoryBudget),
+                        options.progress)) {
+    case FileResult::Done: return Outcome::Done;
+    case FileResult::SourceUnreadable: return SourceFailure(in);
+    default: break;
     }
     return Outcome::EncryptedNotWritten;
 }
@@ -66,11 +70,8 @@ Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::st
     if (!source)
         return Outcome::CannotOpen;
     PosixDataServices data;
-    ProtectedFileReading reading(crypto, data, *source, password, options.memoryBudget);
-    const ReadResult result = reading.CheckAndDecryptTo(*target, options.progress);
-    if (result.outcome == ReadOutcome::Valid && !result.written)
-        return Outcome::DecryptedNotWritten;
-    return OutcomeOf(result.outcome);
+    ProtectedFileReading reading(crypto, data, *source, password, WorkPlan::ForBudget(options.memoryBudget));
+    return OutcomeOfReading(reading.CheckAndDecryptTo(*target, options.progress));
 }
 
 Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options)
@@ -79,8 +80,8 @@ Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& pa
     if (!source)
         return Outcome::CannotOpen;
     PosixDataServices data;
-    ProtectedFileReading reading(crypto, data, *source, password, options.memoryBudget);
-    return OutcomeOf(reading.Verify(options.progress));
+    ProtectedFileReading reading(crypto, data, *source, password, WorkPlan::ForBudget(options.memoryBudget));
+    return OutcomeOfReading(reading.Verify(options.progress));
 }
 
 } // namespace yc::cli

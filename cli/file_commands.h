@@ -1,6 +1,6 @@
 #pragma once
 #include "cli/outcome.h"
-#include "fileprot/protected_file_pieces.h"
+#include "fileprot/file_encryption.h"
 #include "platform/crypto_services.h"
 #include "platform/text.h"
 

@@ -8,8 +8,8 @@
 #include "cli/terminal_charset.h"
 #include "cli/usb_key_password.h"
 #include "platform/process.h"
-#include "format/openssl_crypto_services.h"
-#include "format/primitives.h"
+#include "app/openssl_crypto_services.h"
+#include "format/scrypt.h"
 #include "platform/ending_signals.h"
 #include "platform/posix/posix_data_services.h"
 #include "platform/posix/temporary_names.h"
@@ -52,7 +52,7 @@ bool ParseCost(const std::string& text, yc::ScryptParams& cost)
     }
     cost = {figures[0], figures[1], figures[2]};
     // A cost no reader takes would fail only after the password was asked for.
-    return yc::crypto::WithinScryptLimits(cost);
+    return yc::format::WithinScryptLimits(cost);
 }
 
 bool Parse(const std::vector<std::string>& args, Arguments& parsed)

@@ -1,5 +1,5 @@
 #pragma once
-#include "fileprot/protected_file_pieces.h"
+#include "fileprot/work_plan.h"
 
 namespace yc::cli {
 

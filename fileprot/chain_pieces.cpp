@@ -10,7 +10,6 @@
 namespace yc {
 namespace {
 
-constexpr std::size_t TagSize = 16;
 // A stage works on its piece a part at a time, so that each part is still in the
 // core's cache for its next pass over it: work(offset in the piece, part).
 template <class Work>

@@ -8,17 +8,20 @@
 namespace yc {
 namespace {
 
-const char* verifyFailureMessage(ReadOutcome outcome)
+const char* MessageOf(FileResult result)
 {
-    switch (outcome) {
-    case ReadOutcome::NotProtected:
+    switch (result) {
+    case FileResult::Done:
+        return file_messages::DecryptDone;
+    case FileResult::NotProtected:
         return file_messages::DecryptNotProtected;
-    case ReadOutcome::WrongPassword:
+    case FileResult::WrongPassword:
         return file_messages::DecryptWrongPassword;
-    case ReadOutcome::Unreadable:
+    case FileResult::SourceUnreadable:
         return file_messages::DecryptCannotOpen;
-    case ReadOutcome::Tampered:
-    case ReadOutcome::Valid:
+    case FileResult::NotWritten:
+        return file_messages::DecryptNotWritten;
+    case FileResult::Tampered:
         break;
     }
     return file_messages::DecryptTampered;
@@ -31,31 +34,28 @@ void DecryptChosenFile(FilePageContext& page)
     GuiRuntime& gui = page.gui;
     const Text password = gui.Content(file_page::PasswordBox);
     ProtectedFileReading reading(page.crypto, page.data, gui.Content(file_page::PathBox), password,
-                                 page.data.MemoryBudget());
+                                 WorkPlan::ForBudget(page.data.MemoryBudget()));
     gui.SetFileName(file_page::SaveDialog,
                     DefaultOutputPath(DecryptedDirForUse(page.data, page.outputFolders), gui.FileName(file_page::OpenDialog)));
     file_page::ShowStatus(gui, file_messages::DecryptWorking);
 
     const Progress progress = [&gui](double fraction) { gui.ReportProgress(fraction); };
-    ReadOutcome checked = ReadOutcome::Unreadable;
+    FileResult checked = FileResult::SourceUnreadable;
     gui.RunBusy([&] { checked = reading.Check(progress); });
-    if (checked != ReadOutcome::Valid) {
-        file_page::ShowStatus(gui, verifyFailureMessage(checked));
+    if (checked != FileResult::Done) {
+        file_page::ShowStatus(gui, MessageOf(checked));
         return;
     }
     if (!gui.ShowDialog(file_page::SaveDialog))
         return;
     const Text output = gui.FileName(file_page::SaveDialog);
 
-    ReadResult result;
+    FileResult result = FileResult::SourceUnreadable;
     gui.RunBusy([&] { result = reading.DecryptTo(output, progress); });
-    if (result.outcome != ReadOutcome::Valid)
-        // Tampered here: the digests matched, yet a cipher pass refused the
-        // payload, which this password's chain did not make. Unreadable: the
-        // second reading failed, or the file was written since the first.
-        file_page::ShowStatus(gui, verifyFailureMessage(result.outcome));
-    else
-        file_page::ShowStatus(gui, result.written ? file_messages::DecryptDone : file_messages::DecryptNotWritten);
+    // Tampered here: the digests matched, yet a cipher pass refused the
+    // payload, which this password's chain did not make. SourceUnreadable:
+    // the second reading failed, or the file was written since the first.
+    file_page::ShowStatus(gui, MessageOf(result));
 }
 
 } // namespace yc

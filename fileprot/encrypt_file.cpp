@@ -3,7 +3,7 @@
 #include "fileprot/file_messages.h"
 #include "fileprot/file_page_controls.h"
 #include "fileprot/output_folders.h"
-#include "fileprot/protected_file_pieces.h"
+#include "fileprot/file_encryption.h"
 
 namespace yc {
 
@@ -31,25 +31,26 @@ void EncryptChosenFile(FilePageContext& page)
         return;
     const Text output = gui.FileName(file_page::SaveDialog);
 
-    FileWritten outcome = FileWritten::NotWritten;
+    FileResult result = FileResult::NotWritten;
     // A source within the memory budget is read whole while the output's key is
     // derived; a larger one is read in pieces. Either way the output replaces
     // its target only at the end, so an output naming the source loses nothing.
     gui.RunBusy([&] {
-        outcome = ProtectFile(page.crypto, page.data, source, output, password, page.data.MemoryBudget(),
-                              [&gui](double fraction) { gui.ReportProgress(fraction); });
+        result = ProtectFile(page.crypto, page.data, source, output, password,
+                             WorkPlan::ForBudget(page.data.MemoryBudget()),
+                             [&gui](double fraction) { gui.ReportProgress(fraction); });
     });
-    switch (outcome) {
-    case FileWritten::SourceUnreadable:
+    switch (result) {
+    case FileResult::SourceUnreadable:
         // It may have gone while the save dialog was open: then it is missing.
         file_page::ShowStatus(gui, page.data.FileExists(source) ? file_messages::EncryptSourceUnreadable
                                                                  : file_messages::EncryptSourceMissing);
         break;
-    case FileWritten::NotWritten:
-        file_page::ShowStatus(gui, file_messages::EncryptNotWritten);
-        break;
-    case FileWritten::Written:
+    case FileResult::Done:
         file_page::ShowStatus(gui, file_messages::EncryptDone);
+        break;
+    default:
+        file_page::ShowStatus(gui, file_messages::EncryptNotWritten);
         break;
     }
 }

@@ -1,13 +1,15 @@
-# The protected file format and its cipher chain, over the platform interfaces only.
+# Protected files: their cipher chain, encrypting and decrypting whole or in
+# pieces, over the platform interfaces and the format module only.
 add_library(yc_fileformat STATIC
   ${CMAKE_CURRENT_LIST_DIR}/cipher_chain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/work_plan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/protected_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/piece_pipeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chain_pieces.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/protected_file_pieces.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_encryption.cpp
   ${CMAKE_CURRENT_LIST_DIR}/protected_file_reading.cpp
 )
-target_link_libraries(yc_fileformat PUBLIC yc_platform)
+target_link_libraries(yc_fileformat PUBLIC yc_platform yc_format)
 
 yc_add_test(NAME fileformat_tests
   SOURCES
@@ -16,11 +18,11 @@ yc_add_test(NAME fileformat_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_pieces_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/piece_pipeline_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_reading_test.cpp
-  LIBS yc_fileformat yc_format yc_posix)
+  LIBS yc_fileformat yc_openssl_crypto yc_posix)
 target_compile_definitions(fileformat_tests PRIVATE YC_FORMAT_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 
 # Made the vectors under tests/data once; kept to remake them if the format changes.
 add_executable(fileformat_make_vectors EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/tests/make_format_vectors.cpp)
-target_link_libraries(fileformat_make_vectors PRIVATE yc_fileformat yc_format)
+target_link_libraries(fileformat_make_vectors PRIVATE yc_fileformat yc_openssl_crypto)
 
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/fuzz ${CMAKE_CURRENT_BINARY_DIR}/fuzz)

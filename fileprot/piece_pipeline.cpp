@@ -7,7 +7,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
+#include <optional>
 
 namespace yc {
 namespace {
@@ -53,7 +53,26 @@ private:
 
 } // namespace
 
-PiecePipeline::PiecePipeline(std::size_t pieceSize) : pieceSize_(pieceSize) {}
+PiecePipeline::PiecePipeline(WorkerPool& pool, std::size_t pieceSize) : pool_(pool), pieceSize_(pieceSize) {}
+
+bool PiecePipeline::RunInTurn(std::uint64_t total, bool emptyPiece, const std::vector<Stage>& stages)
+{
+    if (buffers_.empty())
+        buffers_.emplace_back(pieceSize_);
+    const std::span<std::uint8_t> buffer(buffers_.front());
+    std::uint64_t at = 0;
+    for (bool first = true; at < total || (emptyPiece && first); first = false) {
+        const std::span<std::uint8_t> piece =
+            buffer.first(static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize_, total - at)));
+        for (const Stage& stage : stages)
+            if (!stage(at, piece))
+                return false;
+        at += piece.size();
+        if (piece.empty())
+            break;
+    }
+    return true;
+}
 
 bool PiecePipeline::Run(std::uint64_t total, bool emptyPiece, const std::vector<Stage>& stages)
 {
@@ -91,32 +110,31 @@ bool PiecePipeline::Run(std::uint64_t total, bool emptyPiece, const std::vector<
     };
     // The last stage hands its buffer back to the first.
     const auto handOn = [&](std::size_t k, const Piece& piece) { inbox[(k + 1) % count].Put(piece); };
-    std::exception_ptr unstarted;
+    bool everyStage = true;
     {
-        std::vector<std::jthread> later;
+        std::vector<WorkerPool::Task> later;
         later.reserve(count - 1);
-        for (std::size_t k = 1; k < count && !unstarted; ++k) {
-            try {
-                later.emplace_back([&, k] {
-                    for (;;) {
-                        const Piece piece = inbox[k].Take();
-                        if (piece.last) {
-                            if (k + 1 < count)
-                                handOn(k, piece);
-                            return;
-                        }
-                        work(k, piece);
-                        handOn(k, piece);
+        for (std::size_t k = 1; k < count && everyStage; ++k) {
+            std::optional<WorkerPool::Task> task = pool_.Start([&, k] {
+                for (;;) {
+                    const Piece piece = inbox[k].Take();
+                    if (piece.last) {
+                        if (k + 1 < count)
+                            handOn(k, piece);
+                        return;
                     }
-                });
-            } catch (...) {
-                // No thread to spare: the stages started stop at the last marker.
-                unstarted = std::current_exception();
-                fail(0);
-            }
+                    work(k, piece);
+                    handOn(k, piece);
+                }
+            });
+            if (task)
+                later.push_back(std::move(*task));
+            else
+                everyStage = false;  // the started stages stop at the last marker
         }
         std::uint64_t at = 0;
-        for (bool first = true; failedAt == None && (at < total || (emptyPiece && first)); first = false) {
+        for (bool first = true; everyStage && failedAt == None && (at < total || (emptyPiece && first));
+             first = false) {
             Piece piece = inbox[0].Take();
             if (failedAt != None)
                 break;
@@ -133,8 +151,8 @@ bool PiecePipeline::Run(std::uint64_t total, bool emptyPiece, const std::vector<
         if (count > 1)
             handOn(0, {at, 0, 0, true});
     }
-    if (unstarted)
-        std::rethrow_exception(unstarted);
+    if (!everyStage)
+        return RunInTurn(total, emptyPiece, stages);
     for (const std::exception_ptr& error : thrown)
         if (error)
             std::rethrow_exception(error);

@@ -1,77 +1,42 @@
 #pragma once
-#include "fileprot/cipher_chain.h"
-#include "platform/bytes.h"
+#include "fileprot/file_result.h"
+#include "format/stream_reader.h"
+#include "format/stream_writer.h"
 #include "platform/crypto_services.h"
 #include "platform/text.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 
+// A protected file: one protected stream holding the magic, the password's
+// digest, the payload's digest and the payload, which is the content under
+// the cipher chain.
 namespace yc {
 
 // First item of every protected file.
 inline constexpr std::int32_t FileMagic = 89742336;  // 0x05595C00
 // Both digests stored in a file are texts of this size.
 inline constexpr std::size_t DigestSize = 32;
-// What writer and reader both hand to OpenProtected.
+// What writer and reader both put into, and expect of, the stream's header.
 inline constexpr int ProtectionLevel = 1;
+// The chain's three tags: the payload is this much longer than the content.
+inline constexpr std::uint64_t ChainGrowth = 3 * 16;
 
-// Unreadable: the file could not be read through (an I/O error, or a payload
-// larger than memory can hold), which says nothing about its content.
-enum class ReadOutcome { NotProtected, WrongPassword, Tampered, Unreadable, Valid };
+// A new stream's header at the crypto services' cost, with a fresh salt;
+// nothing when no salt can be had.
+std::optional<format::StreamHeader> NewStreamHeader(CryptoServices& crypto);
 
-struct VerifyResult {
-    ReadOutcome outcome = ReadOutcome::NotProtected;
-    Bytes payload;  // only with Valid
-};
+// Magic and password digest, as every file starts.
+void WriteFileHead(CryptoServices& crypto, format::StreamWriter& writer, const Text& password);
 
-// Writes magic, password digest, payload digest and payload through one protected
-// stream. True only when the complete file is in place; otherwise the target is
-// as it was and nothing is left behind.
-bool WriteProtectedFile(CryptoServices& crypto, const Text& path, const Text& password, Bytes content);
-
-// Gives the content to protect; nothing when it cannot be read.
-using ContentReader = std::function<std::optional<Bytes>()>;
-// A look at the source in the last moment: whether it is still the file, and
-// the version, that was read; or, for an output, whether it may take its place.
-using SourceCheck = std::function<bool()>;
-enum class FileWritten { Written, SourceUnreadable, NotWritten };
-// WriteProtectedFile with the stream opened before the content is read: the
-// stream's key derivation (one core, most of a second) runs while `read` and the
-// cipher chain work. The output is a temporary file until the end, so the
-// content may come from the target itself. With `unchanged`, a source that
-// changed while it was read, or before the output takes its place, counts as
-// unreadable and nothing is put in place. A content size known beforehand
-// (`expectedSize`, 0 when not) lets the output's room be set aside meanwhile.
-FileWritten WriteProtectedFileReading(CryptoServices& crypto, const Text& path, const Text& password,
-                                      const ContentReader& read, const SourceCheck& unchanged = {},
-                                      std::uint64_t expectedSize = 0);
-
-// Closes a written stream; its file takes its place only while `unchanged`
-// (when given) holds.
-FileWritten CloseOutput(ProtectedStream& stream, const SourceCheck& unchanged);
-
-// An open stream over an existing file, or null when it cannot be opened.
-std::unique_ptr<ProtectedStream> OpenProtectedFile(CryptoServices& crypto, const Text& path, const Text& password);
-
-// Checks magic, password digest and payload digest in that order, reading nothing
-// behind a failed check. Closes the stream in every case. The payload is not
-// decrypted here: that is DecryptPayload's, after Valid.
-VerifyResult VerifyProtectedFile(CryptoServices& crypto, std::unique_ptr<ProtectedStream> stream,
-                                 const Text& password);
-
-// What is checked before the payload, and the payload's length.
+// What is checked before the payload, and where the payload lies.
 struct PayloadHead {
-    ReadOutcome outcome = ReadOutcome::NotProtected;  // Valid: the payload may be read
+    FileResult result = FileResult::NotProtected;  // Done: the payload may be read
     Text storedDigest;
-    std::uint64_t length = 0;
+    format::ItemPlace payload;
 };
-// Magic, password digest and stored digest, in that order, up to the payload.
-PayloadHead ReadPayloadHead(CryptoServices& crypto, ProtectedStream& stream, const Text& password);
-// VerifyProtectedFile's rest after ReadPayloadHead: the payload whole in memory.
-VerifyResult ReadPayloadInMemory(CryptoServices& crypto, std::unique_ptr<ProtectedStream> stream,
-                                 const PayloadHead& head);
+// Magic, password digest and stored digest, in that order, up to the payload;
+// nothing behind a failed check is read.
+PayloadHead ReadPayloadHead(CryptoServices& crypto, format::StreamReader& reader, const Text& password);
 
 } // namespace yc

@@ -1,6 +1,9 @@
 #include "fileprot/protected_file_reading.h"
 
+#include "fileprot/chain_pieces.h"
 #include "fileprot/cipher_chain.h"
+
+#include <vector>
 
 namespace yc {
 namespace {
@@ -9,132 +12,195 @@ namespace {
 class DiscardingSink : public PieceSink {
 public:
     bool Write(std::span<const std::uint8_t>) override { return true; }
-    bool Commit(const std::function<bool()>&) override { return true; }
+    bool WriteAt(std::uint64_t, std::span<const std::uint8_t>) override { return true; }
+    bool Commit(const MayReplace&) override { return true; }
 };
 
 } // namespace
 
 ProtectedFileReading::ProtectedFileReading(CryptoServices& crypto, DataServices& data, const Text& source,
-                                           const Text& password, std::uint64_t budget)
-    : crypto_(crypto), data_(data), source_(source), password_(password), budget_(budget),
-      stream_(OpenProtectedFile(crypto, source, password))
+                                           const Text& password, const WorkPlan& plan)
+    : crypto_(crypto), data_(data), source_(source), password_(password), plan_(plan),
+      engine_{crypto.Primitives(), crypto.Pool()}, stored_(data.OpenPieceSource(source))
 {
-    if (stream_)
-        mayReplace_ = stream_->ReplacementCheck();
+    if (stored_)
+        opening_ = format::ReadStreamHeader(*stored_, ProtectionLevel);
+    if (opening_.state == format::HeaderState::Sound)
+        keys_.emplace(engine_, BytesOf(password.bytes()), opening_.header);
 }
 
-bool ProtectedFileReading::ReadHeadForPieces()
+// A call out of order leaves the reading as it was.
+bool ProtectedFileReading::Begin(Step expected)
 {
-    headRead_ = true;
-    stream_->ReadAheadWhileKeying(HeldWholeUpTo(budget_));
-    head_ = ReadPayloadHead(crypto_, *stream_, password_);
-    return inPieces_ = head_.outcome == ReadOutcome::Valid && head_.length > HeldWholeUpTo(budget_);
+    if (!stored_ || step_ != expected)
+        return false;
+    step_ = Step::Used;
+    return true;
 }
 
-ReadOutcome ProtectedFileReading::HoldPayload()
+FileResult ProtectedFileReading::ReadHead()
 {
-    VerifyResult verified = ReadPayloadInMemory(crypto_, std::move(stream_), head_);
-    payload_ = std::move(verified.payload);
-    return verified.outcome;
+    // The first block's stored chunks are read while the key is derived.
+    std::optional<format::BlockAhead> ahead;
+    if (keys_)
+        ahead = format::ReadFirstBlockAhead(*stored_, plan_.heldWholeUpTo, [this] { return keys_->Done(); });
+    reader_.emplace(engine_, *stored_, opening_, keys_ ? keys_->Keys() : nullptr, std::move(ahead));
+    head_ = ReadPayloadHead(crypto_, *reader_, password_);
+    inPieces_ = head_.result == FileResult::Done && plan_.InPieces(head_.payload.length);
+    return head_.result;
 }
 
-SourceCheck ProtectedFileReading::WantedAt(const Text& output) const
+FileResult ProtectedFileReading::HoldPayload()
 {
-    return [this, output] { return mayReplace_(output); };
+    std::optional<Bytes> payload = reader_->ReadWholeBlock(head_.payload);
+    if (!payload)
+        return reader_->ReadFailed() ? FileResult::SourceUnreadable : FileResult::Tampered;
+    if (head_.storedDigest != crypto_.DataDigest(*payload) || !reader_->AtEnd())
+        return FileResult::Tampered;
+    payload_ = std::move(*payload);
+    return FileResult::Done;
 }
 
-ReadResult ProtectedFileReading::ReadPiecesInto(PieceSink& sink, const SourceCheck& outputWanted,
-                                                const Progress& progress)
+MayReplace ProtectedFileReading::MayReplaceAt(const Text& output) const
 {
-    return ReadPayloadInPieces(crypto_, *stream_, head_, password_, &sink, outputWanted, PieceSizeFor(budget_),
-                               progress);
+    return [this, output] { return stored_->MayBeReplacedBy(output); };
 }
 
-ReadResult ProtectedFileReading::DecryptHeldTo(const Text& output, const Progress& progress)
+// Reads the payload in pieces and checks every chunk and the stored digest.
+// With an output, also undoes the chain into it and commits it only when the
+// three passes verified too, and the last-moment check holds.
+FileResult ProtectedFileReading::ReadPieces(PieceSink* output, const MayReplace& mayReplace,
+                                            const Progress& progress)
+{
+    std::unique_ptr<ChainInPieces> chain = output ? ChainInPieces::Create(crypto_, password_) : nullptr;
+    // Each lane of the digest takes every other leaf, on a stage of its own.
+    std::unique_ptr<DigestPieces> digest = crypto_.DataDigestInPieces(2);
+    if (!digest || (output && !chain))
+        return FileResult::Tampered;
+    const format::ItemPlace& payload = head_.payload;
+    format::BlockPieces pieces(*reader_, payload);
+    PiecePipeline pipeline(crypto_.Pool(), static_cast<std::size_t>(std::min<std::uint64_t>(plan_.pieceSize, payload.length)));
+    bool opened = true, written = true;
+    std::vector<PiecePipeline::Stage> stages;
+    stages.push_back([&](std::uint64_t at, std::span<std::uint8_t> piece) {
+        if (!(opened = pieces.Read(piece)))
+            return false;
+        progress(static_cast<double>(at + piece.size()) / static_cast<double>(std::max<std::uint64_t>(payload.length, 1)));
+        return true;
+    });
+    for (int lane = 0; lane < 2; ++lane)
+        stages.push_back([&digest, lane](std::uint64_t, std::span<std::uint8_t> piece) {
+            digest->Add(lane, piece);
+            return true;
+        });
+    // Each pass of the chain, and the writing, on a stage of its own.
+    if (chain) {
+        for (int pass = ChainInPieces::Passes - 1; pass >= 0; --pass)
+            stages.push_back([&chain, pass](std::uint64_t at, std::span<std::uint8_t> piece) {
+                return chain->UndoPass(pass, at, piece);
+            });
+        stages.push_back([&](std::uint64_t at, std::span<std::uint8_t> piece) {
+            return written = output->Write(ChainInPieces::ContentOf(at, piece));
+        });
+    }
+    if (!pipeline.Run(payload.length, true, stages)) {
+        if (!opened)
+            return reader_->ReadFailed() ? FileResult::SourceUnreadable : FileResult::Tampered;
+        return written ? FileResult::Tampered : FileResult::NotWritten;
+    }
+    if (digest->Finish() != head_.storedDigest || (chain && !chain->Verified()) || !reader_->AtEnd())
+        return FileResult::Tampered;
+    progress(1.0);
+    if (output && !output->Commit(mayReplace))
+        return mayReplace && !mayReplace() ? FileResult::SourceUnreadable : FileResult::NotWritten;
+    return FileResult::Done;
+}
+
+FileResult ProtectedFileReading::DecryptHeldTo(const Text& output, const Progress& progress)
 {
     std::optional<Bytes> content = DecryptPayload(crypto_, std::move(payload_), password_);
     if (!content)
-        return {ReadOutcome::Tampered};
+        return FileResult::Tampered;
     progress(0.5);
-    const SourceCheck wanted = WantedAt(output);
-    if (!data_.WriteWholeFile(output, *content, wanted))
-        return {wanted() ? ReadOutcome::Valid : ReadOutcome::Unreadable};
+    const MayReplace mayReplace = MayReplaceAt(output);
+    if (!data_.WriteWholeFile(output, *content, mayReplace))
+        return mayReplace() ? FileResult::NotWritten : FileResult::SourceUnreadable;
     progress(1.0);
-    return {ReadOutcome::Valid, true};
+    return FileResult::Done;
 }
 
-ReadOutcome ProtectedFileReading::Check(const Progress& progress)
+FileResult ProtectedFileReading::Check(const Progress& progress)
 {
-    if (!stream_ || headRead_)
-        return ReadOutcome::Unreadable;
-    if (ReadHeadForPieces())
-        checked_ = ReadPayloadInPieces(crypto_, *stream_, head_, password_, nullptr, {}, PieceSizeFor(budget_),
-                                       progress)
-                       .outcome;
-    else if ((checked_ = HoldPayload()) == ReadOutcome::Valid)
-        progress(1.0);
-    return checked_;
-}
-
-ReadResult ProtectedFileReading::DecryptTo(const Text& output, const Progress& progress)
-{
-    if (checked_ != ReadOutcome::Valid)
-        return {ReadOutcome::Unreadable};
-    checked_ = ReadOutcome::Unreadable;  // once
-    if (!inPieces_)
-        return DecryptHeldTo(output, progress);
-    std::unique_ptr<PieceSink> sink = data_.CreatePieceSink(output);
-    if (!sink)
-        return {ReadOutcome::Valid};
-    if (!stream_->RewindBlock())
-        return {ReadOutcome::Tampered};
-    const ReadResult result = ReadPiecesInto(*sink, WantedAt(output), progress);
-    stream_->CloseStream();
-    // A second reading that fails says nothing of the content: no tampering.
-    // Nor does one that no longer authenticates a file the first reading
-    // verified, and that was written since (it may not replace itself).
-    const bool writtenSince = !mayReplace_(source_);
-    if (result.outcome == ReadOutcome::Unreadable || (result.outcome != ReadOutcome::Valid && writtenSince))
-        return {ReadOutcome::Unreadable};
+    if (!Begin(Step::Opened))
+        return FileResult::SourceUnreadable;
+    FileResult result = ReadHead();
+    if (result == FileResult::Done)
+        result = inPieces_ ? ReadPieces(nullptr, {}, progress) : HoldPayload();
+    if (result != FileResult::Done)
+        return result;
+    progress(1.0);
+    step_ = Step::Checked;
     return result;
 }
 
-ReadResult ProtectedFileReading::CheckAndDecryptTo(const Text& output, const Progress& progress)
+FileResult ProtectedFileReading::DecryptTo(const Text& output, const Progress& progress)
 {
-    if (!stream_ || headRead_)
-        return {ReadOutcome::Unreadable};
+    if (!Begin(Step::Checked))
+        return FileResult::SourceUnreadable;
+    if (!inPieces_)
+        return DecryptHeldTo(output, progress);
+    const std::unique_ptr<PieceSink> sink = data_.CreatePieceSink(output);
+    if (!sink)
+        return FileResult::NotWritten;
+    const FileResult result = ReadPieces(sink.get(), MayReplaceAt(output), progress);
+    // A second reading that fails says nothing of the content: no tampering.
+    // Nor does one that no longer authenticates a file the first reading
+    // verified, and that was written since (it may not replace itself).
+    const bool writtenSince = !stored_->MayBeReplacedBy(source_);
+    if (result != FileResult::Done && result != FileResult::NotWritten && writtenSince)
+        return FileResult::SourceUnreadable;
+    return result;
+}
+
+FileResult ProtectedFileReading::CheckAndDecryptTo(const Text& output, const Progress& progress)
+{
+    if (!Begin(Step::Opened))
+        return FileResult::SourceUnreadable;
     // A file too large to hold: its output is made, and room set aside for it,
     // while the key is derived. Unused, it leaves nothing behind.
     std::unique_ptr<PieceSink> sink;
-    if (const std::unique_ptr<PieceSource> stored = data_.OpenPieceSource(source_);
-        stored && stored->Size() > HeldWholeUpTo(budget_) && (sink = data_.CreatePieceSink(output)))
-        sink->SetAsideRoom(stored->Size());
-    if (ReadHeadForPieces()) {
+    if (plan_.InPieces(stored_->Size()) && (sink = data_.CreatePieceSink(output)))
+        sink->SetAsideRoom(stored_->Size());
+    if (const FileResult head = ReadHead(); head != FileResult::Done)
+        return head;
+    if (inPieces_) {
         if (!sink)
             sink = data_.CreatePieceSink(output);
         if (!sink)
-            return {ReadOutcome::Valid};
-        return ReadPiecesInto(*sink, WantedAt(output), progress);
+            return FileResult::NotWritten;
+        return ReadPieces(sink.get(), MayReplaceAt(output), progress);
     }
-    // Not needed after all (a payload just within the limit, or none to read):
-    // its room goes before a file held whole is written.
+    // Not needed after all (a payload just within the limit): its room goes
+    // before a file held whole is written.
     sink.reset();
-    if (const ReadOutcome held = HoldPayload(); held != ReadOutcome::Valid)
-        return {held};
+    if (const FileResult held = HoldPayload(); held != FileResult::Done)
+        return held;
     return DecryptHeldTo(output, progress);
 }
 
-ReadOutcome ProtectedFileReading::Verify(const Progress& progress)
+FileResult ProtectedFileReading::Verify(const Progress& progress)
 {
-    if (!stream_ || headRead_)
-        return ReadOutcome::Unreadable;
-    if (ReadHeadForPieces()) {
+    if (!Begin(Step::Opened))
+        return FileResult::SourceUnreadable;
+    if (const FileResult head = ReadHead(); head != FileResult::Done)
+        return head;
+    if (inPieces_) {
         DiscardingSink nothing;
-        return ReadPiecesInto(nothing, {}, progress).outcome;
+        return ReadPieces(&nothing, {}, progress);
     }
-    if (const ReadOutcome held = HoldPayload(); held != ReadOutcome::Valid)
+    if (const FileResult held = HoldPayload(); held != FileResult::Done)
         return held;
-    return DecryptPayload(crypto_, std::move(payload_), password_) ? ReadOutcome::Valid : ReadOutcome::Tampered;
+    return DecryptPayload(crypto_, std::move(payload_), password_) ? FileResult::Done : FileResult::Tampered;
 }
 
 } // namespace yc

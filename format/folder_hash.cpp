@@ -1,20 +1,17 @@
 #include "format/folder_hash.h"
 
+#include "format/constant_time.h"
 #include "format/data_digest.h"
-#include "format/primitives.h"
 #include "format/secret.h"
-
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <array>
 #include <charconv>
 #include <optional>
 
-namespace yc::crypto {
+namespace yc::format {
 namespace {
 
-constexpr std::size_t SaltSize = 16;
+constexpr std::size_t EntrySaltSize = 16;
 
 int hexValue(char c)
 {
@@ -43,7 +40,7 @@ bool fromHex(std::string_view hex, std::array<std::uint8_t, N>& out)
 
 struct ParsedEntry {
     std::uint32_t iterations = 0;
-    std::array<std::uint8_t, SaltSize> salt{};
+    std::array<std::uint8_t, EntrySaltSize> salt{};
     std::array<std::uint8_t, KeySize> key{};
 };
 
@@ -78,25 +75,24 @@ bool HasFolderMarker(std::string_view entry)
     return entry.starts_with(FolderHashMarker);
 }
 
-std::string MakeFolderEntry(std::string_view password, std::uint32_t iterations)
+std::string MakeFolderEntry(CryptoPrimitives& primitives, std::string_view password, std::uint32_t iterations)
 {
-    std::array<std::uint8_t, SaltSize> salt{};
+    std::array<std::uint8_t, EntrySaltSize> salt{};
     Secret<KeySize> key;
-    if (iterations == 0 || iterations > MaxFolderHashIterations || RAND_bytes(salt.data(), SaltSize) != 1 ||
-        !Pbkdf2Sha256(BytesOf(password), salt, iterations, key.bytes))
+    if (iterations == 0 || iterations > MaxFolderHashIterations || !primitives.RandomBytes(salt) ||
+        !primitives.Pbkdf2Sha256(BytesOf(password), salt, iterations, key.bytes))
         return {};
     return std::string(FolderHashMarker) + std::to_string(iterations) + "$" + ToHex(salt) + "$" + ToHex(key.bytes);
 }
 
-bool MatchesFolderEntry(std::string_view entry, std::string_view typed)
+bool MatchesFolderEntry(CryptoPrimitives& primitives, std::string_view entry, std::string_view typed)
 {
     std::optional<ParsedEntry> parsed = parse(entry);
     if (!parsed)
         return false;
     Secret<KeySize> key;
-    bool ok = Pbkdf2Sha256(BytesOf(typed), parsed->salt, parsed->iterations, key.bytes) &&
-              CRYPTO_memcmp(key.data(), parsed->key.data(), KeySize) == 0;
-    return ok;
+    return primitives.Pbkdf2Sha256(BytesOf(typed), parsed->salt, parsed->iterations, key.bytes) &&
+           EqualInConstantTime(key.bytes, parsed->key);
 }
 
-} // namespace yc::crypto
+} // namespace yc::format

@@ -1,14 +1,14 @@
+#include "format/scrypt.h"
+
+#include "format/fault_in_ahead.h"
 #include "platform/bytes.h"
-#include "platform/posix/fault_in_ahead.h"
 #include "platform/process.h"
-#include "format/parallel.h"
-#include "format/primitives.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-namespace yc::crypto {
+namespace yc::format {
 namespace {
 
 // Single bounds: they keep the figures below from overflowing.
@@ -38,10 +38,10 @@ constexpr std::uint64_t MaxWork = 2 * Work(DefaultScryptParams);
 
 // Faulting a delivered table in costs as much as its first loop here: a few
 // other cores take the faults ahead of it.
-std::size_t FaultHelpers(std::size_t tableBytes)
+std::size_t FaultHelpers(const WorkerPool& pool, std::size_t tableBytes)
 {
     constexpr std::size_t Worthwhile = 32 * 1024 * 1024, Most = 4;
-    return tableBytes >= Worthwhile ? std::min(WorkerCount() - 1, Most) : 0;
+    return tableBytes >= Worthwhile ? std::min(pool.Cores() - 1, Most) : 0;
 }
 
 constexpr std::uint32_t Rotate(std::uint32_t a, int b) { return a << b | a >> (32 - b); }
@@ -131,25 +131,26 @@ bool WithinScryptLimits(const ScryptParams& params)
     return TableBytes(params) <= MaxTableBytes && Work(params) <= MaxWork;
 }
 
-bool Scrypt(ByteView password, ByteView salt, const ScryptParams& params, std::span<std::uint8_t> out)
+bool Scrypt(Engine& engine, ByteView password, ByteView salt, const ScryptParams& params,
+            std::span<std::uint8_t> out)
 {
     if (!WithinScryptLimits(params))
         return false;
     const std::uint64_t n = std::uint64_t{1} << params.logN;
     const std::size_t blockSize = 128 * static_cast<std::size_t>(params.r);
     Bytes blocks(blockSize * params.p);
-    if (!Pbkdf2Sha256(password, salt, 1, blocks))
+    if (!engine.primitives.Pbkdf2Sha256(password, salt, 1, blocks))
         return false;
     // The table is the memory-hard part: 128 r N bytes, filled once, read at random.
     Bytes table(static_cast<std::size_t>(n) * blockSize);
     AdviseHugePages(table.data(), table.size());
-    const FaultInAhead faulting(table.data(), table.size(), FaultHelpers(table.size()));
+    const FaultInAhead faulting(engine.pool, table.data(), table.size(), FaultHelpers(engine.pool, table.size()));
     Bytes scratch(2 * blockSize);
     auto* x = reinterpret_cast<std::uint32_t*>(scratch.data());
     for (std::uint32_t i = 0; i < params.p; ++i)
         RoMix(blocks.data() + i * blockSize, n, params.r, reinterpret_cast<std::uint32_t*>(table.data()), x,
               x + blockSize / 4);
-    return Pbkdf2Sha256(password, blocks, 1, out);
+    return engine.primitives.Pbkdf2Sha256(password, blocks, 1, out);
 }
 
-} // namespace yc::crypto
+} // namespace yc::format

@@ -1,7 +1,5 @@
 #pragma once
-#include <openssl/crypto.h>
-
-#include <sys/mman.h>
+#include "platform/process.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,18 +12,13 @@ namespace yc {
 // leave out and that stays out of swap, wiped when it goes out of scope.
 template <std::size_t N>
 class Secret {
-    static constexpr std::size_t PageSize = 4096;
-    static_assert(N <= PageSize);
+    static_assert(N <= SecretPageSize);
 
 public:
     Secret() : page_(MapPage()), bytes(static_cast<std::uint8_t*>(page_), N) {}
     Secret(const Secret&) = delete;
     Secret& operator=(const Secret&) = delete;
-    ~Secret()
-    {
-        OPENSSL_cleanse(page_, N);
-        ::munmap(page_, PageSize);
-    }
+    ~Secret() { UnmapSecretPage(page_); }
 
     std::uint8_t* data() { return bytes.data(); }
     const std::uint8_t* data() const { return bytes.data(); }
@@ -34,20 +27,16 @@ public:
 private:
     static void* MapPage()
     {
-        void* page = ::mmap(nullptr, PageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (page == MAP_FAILED)
+        void* page = MapSecretPage();
+        if (!page)
             throw std::bad_alloc();
-        ::madvise(page, PageSize, MADV_DONTDUMP);
-        // Refused only beyond the user's limit of locked memory, which a few
-        // pages stay within; unlocked, the page is still wiped.
-        ::mlock(page, PageSize);
         return page;
     }
 
     void* page_;
 
 public:
-    // Zero-filled at first, as a fresh anonymous page is.
+    // Zero-filled at first, as a fresh page is.
     const std::span<std::uint8_t, N> bytes;
 };
 

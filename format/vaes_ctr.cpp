@@ -2,13 +2,13 @@
 
 #include "format/wide_instructions.h"
 
-#include <openssl/crypto.h>
+#include "platform/secure_wipe.h"
 
 #include <immintrin.h>
 
 #include <cstring>
 
-namespace yc::crypto {
+namespace yc::format {
 namespace {
 
 #define YC_AES_TARGET __attribute__((target("aes,sse4.1")))
@@ -80,7 +80,7 @@ YC_VAES_TARGET void CtrBlocks(const std::uint8_t* roundKeys, std::uint64_t low, 
             std::memcpy(wide + 16 * lane, roundKeys + 16 * r, 16);
         rk[r] = _mm512_load_si512(wide);
     }
-    OPENSSL_cleanse(wide, sizeof wide);
+    secureWipe(wide, sizeof wide);
 
     std::size_t at = 0;
     // Sixteen blocks a round while the low half cannot carry inside it.
@@ -136,8 +136,8 @@ YC_VAES_TARGET void CtrBlocks(const std::uint8_t* roundKeys, std::uint64_t low, 
         high += low > ~std::uint64_t{0} - 4 ? 1 : 0;
         low += 4;
     }
-    OPENSSL_cleanse(stream, sizeof stream);
-    OPENSSL_cleanse(rk, sizeof rk);
+    secureWipe(stream, sizeof stream);
+    secureWipe(rk, sizeof rk);
 }
 
 std::uint64_t BigEndian64(const std::uint8_t* bytes)
@@ -160,12 +160,12 @@ VaesCtr::VaesCtr(const std::uint8_t* key)
     __m128i rk[15];
     ExpandKey(key, rk);
     std::memcpy(roundKeys_, rk, sizeof roundKeys_);
-    OPENSSL_cleanse(rk, sizeof rk);
+    secureWipe(rk, sizeof rk);
 }
 
 VaesCtr::~VaesCtr()
 {
-    OPENSSL_cleanse(roundKeys_, sizeof roundKeys_);
+    secureWipe(roundKeys_, sizeof roundKeys_);
 }
 
 void VaesCtr::Apply(const Block16& start, const std::uint8_t* in, std::uint8_t* out, std::size_t size) const
@@ -178,4 +178,4 @@ void VaesCtr::KeyStream(const Block16& start, std::uint8_t* out, std::size_t siz
     CtrBlocks<false>(roundKeys_, BigEndian64(start.data() + 8), BigEndian64(start.data()), nullptr, out, size);
 }
 
-} // namespace yc::crypto
+} // namespace yc::format

@@ -1,7 +1,7 @@
 #pragma once
-#include "format/primitives.h"
+#include "platform/crypto_primitives.h"
 
-namespace yc::crypto {
+namespace yc::format {
 
 // AES-256 in counter mode on the 512-bit AES instructions, four times the width
 // OpenSSL 3.0 uses for counter mode. The counter is one 128-bit big-endian
@@ -26,4 +26,4 @@ private:
     alignas(16) std::uint8_t roundKeys_[15 * 16];
 };
 
-} // namespace yc::crypto
+} // namespace yc::format

@@ -2,7 +2,7 @@
 
 #include "format/wide_instructions.h"
 
-#include <openssl/crypto.h>
+#include "platform/secure_wipe.h"
 
 // GCC 12's lane shuffles start from an undefined register it then warns about.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace yc::crypto {
+namespace yc::format {
 namespace {
 
 constexpr std::size_t PowerCount = WideGhash::PowerCount;
@@ -158,8 +158,8 @@ WideGhash::WideGhash(const Block16& hashKey)
 
 WideGhash::~WideGhash()
 {
-    OPENSSL_cleanse(powers_, sizeof powers_);
-    OPENSSL_cleanse(value_, sizeof value_);
+    secureWipe(powers_, sizeof powers_);
+    secureWipe(value_, sizeof value_);
 }
 
 void WideGhash::Absorb(const std::uint8_t* blocks, std::size_t count)
@@ -176,7 +176,7 @@ Block16 WideGhash::Value() const
 
 GhashStream::~GhashStream()
 {
-    OPENSSL_cleanse(partial_.data(), partial_.size());
+    secureWipe(partial_.data(), partial_.size());
 }
 
 void GhashStream::Add(ByteView piece)
@@ -241,22 +241,22 @@ Block16 GcmTagOfHash(const Block16& hash, std::uint64_t aadBytes, std::uint64_t 
     Block16 tag = ProductInOrder(closing, hashKey);
     for (std::size_t i = 0; i < tag.size(); ++i)
         tag[i] ^= mask[i];
-    OPENSSL_cleanse(closing.data(), closing.size());
+    secureWipe(closing.data(), closing.size());
     return tag;
 }
 
-GmacKeys GmacKeys::Of(const std::uint8_t* key)
+GmacKeys GmacKeys::Of(CryptoPrimitives& primitives, const std::uint8_t* key)
 {
     GmacKeys keys;
-    keys.hashKey = Aes256EncryptBlock(key, Block16{});
-    keys.mask = Aes256EncryptBlock(key, Block16{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    primitives.Aes256Block(key, Block16{}, keys.hashKey);
+    primitives.Aes256Block(key, Block16{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, keys.mask);
     return keys;
 }
 
 GmacKeys::~GmacKeys()
 {
-    OPENSSL_cleanse(hashKey.data(), hashKey.size());
-    OPENSSL_cleanse(mask.data(), mask.size());
+    secureWipe(hashKey.data(), hashKey.size());
+    secureWipe(mask.data(), mask.size());
 }
 
-} // namespace yc::crypto
+} // namespace yc::format

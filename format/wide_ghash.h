@@ -1,7 +1,7 @@
 #pragma once
-#include "format/primitives.h"
+#include "platform/crypto_primitives.h"
 
-namespace yc::crypto {
+namespace yc::format {
 
 // GHASH (the hash of GCM and GMAC) on the 512-bit carry-less multiply, 32 blocks
 // to one reduction; OpenSSL 3.0 folds eight blocks on 128-bit registers.
@@ -70,10 +70,10 @@ Block16 GcmTagOfHash(const Block16& hash, std::uint64_t aadBytes, std::uint64_t 
 // zero block, and the mask, the cipher of the first counter block. Wiped when
 // released.
 struct GmacKeys {
-    static GmacKeys Of(const std::uint8_t* key);
+    static GmacKeys Of(CryptoPrimitives& primitives, const std::uint8_t* key);
     ~GmacKeys();
 
     Block16 hashKey{}, mask{};
 };
 
-} // namespace yc::crypto
+} // namespace yc::format

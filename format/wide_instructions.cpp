@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace yc::crypto {
+namespace yc::format {
 namespace {
 
 constexpr bool Bit(unsigned value, int bit) { return (value >> bit & 1u) != 0; }
@@ -46,4 +46,4 @@ void AllowWideInstructions(bool allowed)
     allowedWide = allowed;
 }
 
-} // namespace yc::crypto
+} // namespace yc::format

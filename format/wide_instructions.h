@@ -1,6 +1,6 @@
 #pragma once
 
-namespace yc::crypto {
+namespace yc::format {
 
 // Which 512-bit instruction sets this CPU has and the system saves the registers
 // of; without them the code that uses them must not run.
@@ -16,4 +16,4 @@ WideInstructions UsableWideInstructions();
 // OpenSSL paths this way on a machine that has both.
 void AllowWideInstructions(bool allowed);
 
-} // namespace yc::crypto
+} // namespace yc::format

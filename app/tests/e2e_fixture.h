@@ -10,7 +10,7 @@
 #include "app/settings.h"
 #include "app/wiring.h"
 #include "forms/form.h"
-#include "format/openssl_crypto_services.h"
+#include "app/openssl_crypto_services.h"
 #include "platform/fake/fake_device_info.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/posix/posix_data_services.h"

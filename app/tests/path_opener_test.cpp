@@ -4,7 +4,7 @@
 #include "app/wiring.h"
 #include "fileprot/file_page_controls.h"
 #include "folder/folder_controls.h"
-#include "format/openssl_crypto_services.h"
+#include "app/openssl_crypto_services.h"
 #include "platform/fake/fake_device_info.h"
 #include "platform/fake/fake_runtime.h"
 #include "platform/fake/fake_shell.h"

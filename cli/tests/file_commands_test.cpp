@@ -1,6 +1,6 @@
 #include "cli/file_commands.h"
 
-#include "format/openssl_crypto_services.h"
+#include "app/openssl_crypto_services.h"
 #include "platform/posix/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>

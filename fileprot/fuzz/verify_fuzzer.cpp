@@ -4,9 +4,12 @@
 // as a valid file at the lowest scrypt cost, then changed in its items, their
 // lengths and its chunk boundaries. Every file must end in an outcome without
 // a crash, a leak or an allocation beyond what it holds.
-#include "fileprot/protected_file.h"
-#include "format/openssl_crypto_services.h"
-#include "format/protected_stream.h"
+#include "fileprot/file_encryption.h"
+#include "fileprot/protected_file_reading.h"
+#include "format/format_crypto_services.h"
+#include "platform/openssl/openssl_primitives.h"
+#include "platform/posix/posix_data_services.h"
+#include "platform/process.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>
@@ -25,8 +28,8 @@
 
 namespace {
 
-using yc::crypto::ChunkSize;
-using yc::crypto::TagSize;
+using yc::format::ChunkSize;
+using yc::format::TagSize;
 using File = std::vector<std::uint8_t>;
 
 constexpr std::size_t HeaderSize = 70;
@@ -102,7 +105,7 @@ std::size_t ContentSize(FuzzedDataProvider& input)
 // Writing megabytes under the sanitizers costs far more than reading them, so
 // each size is written once (the content is the same for a size) and its file
 // kept for later inputs.
-const File& ValidFile(std::size_t size, yc::CryptoServices& crypto)
+const File& ValidFile(std::size_t size, yc::CryptoServices& crypto, yc::DataServices& data)
 {
     static std::map<std::size_t, File> written;
     // Empty between writes; gone when the fuzzer exits.
@@ -122,7 +125,7 @@ const File& ValidFile(std::size_t size, yc::CryptoServices& crypto)
     for (std::size_t i = 0; i < size; ++i)
         content[i] = static_cast<std::uint8_t>(i * 131 + (i >> 12));
     const std::string path = folder + "/valid.ycf";
-    if (!yc::WriteProtectedFile(crypto, yc::Text::fromUtf8(path), Password(), std::move(content)))
+    if (!yc::WriteProtectedFile(crypto, data, yc::Text::fromUtf8(path), Password(), std::move(content)))
         std::abort();  // writing a valid file must always work
     std::ifstream in(path, std::ios::binary);
     File file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -211,36 +214,43 @@ int InputFile()
     return fd;
 }
 
-// The file read as any file is, through its /proc path.
-void Read(const File& file, yc::CryptoServices& crypto)
+// The file read as any file is, through its /proc path, held whole or in
+// pieces as `plan` has it.
+void Read(const File& file, yc::CryptoServices& crypto, yc::DataServices& data, const yc::WorkPlan& plan)
 {
     const int fd = InputFile();
     if (AsksCostlyKeyDerivation(file) || fd < 0 || ::ftruncate(fd, 0) != 0 ||
         ::pwrite(fd, file.data(), file.size(), 0) != static_cast<ssize_t>(file.size()))
         return;
     const yc::Text path = yc::Text::fromUtf8("/proc/self/fd/" + std::to_string(fd));
-    auto stream = yc::OpenProtectedFile(crypto, path, Password());
-    if (!stream)
-        return;
-    yc::VerifyResult result = yc::VerifyProtectedFile(crypto, std::move(stream), Password());
-    if (result.outcome == yc::ReadOutcome::Valid)
-        yc::DecryptPayload(crypto, std::move(result.payload), Password());
+    yc::ProtectedFileReading(crypto, data, path, Password(), plan).Verify([](double) {});
 }
+
+struct Services {
+    yc::OpenSslPrimitives primitives;
+    yc::WorkerPool pool{yc::UsableCores()};
+    yc::FormatCryptoServices crypto{primitives, pool, {1, 1, 1}, 1000};
+    yc::PosixDataServices data;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    yc::OpenSslCryptoServices crypto({1, 1, 1}, 1000);
+    // A pool of each input's own: its threads end with the input, and with them
+    // what the primitives keep for each thread.
+    Services services;
     FuzzedDataProvider input(data, size);
+    // Now and then the payload is read in small pieces rather than held.
+    const yc::WorkPlan plan = size > 0 && data[0] % 4 == 0 ? yc::WorkPlan{0, 64 * 1024} : yc::WorkPlan::ForBudget(1ull << 30);
     if (size == 0 || !input.ConsumeBool()) {
-        Read(File(data, data + size), crypto);
+        Read(File(data, data + size), services.crypto, services.data, plan);
         return 0;
     }
-    File file = ValidFile(ContentSize(input), crypto);
+    File file = ValidFile(ContentSize(input), services.crypto, services.data);
     const int changes = input.ConsumeIntegralInRange(0, 3);
     for (int i = 0; i < changes; ++i)
         Mutate(input, file);
-    Read(file, crypto);
+    Read(file, services.crypto, services.data, plan);
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "app/tests/e2e_fixture.h"
 #include "fileprot/file_page_controls.h"
-#include "fileprot/protected_file.h"
+#include "fileprot/file_encryption.h"
 
 #include <fstream>
 #include <iterator>
@@ -71,7 +71,7 @@ TEST_F(FilePageE2eTest, AFileChosenAndEncryptedDecryptsBackByteForByte)
 
 TEST_F(FilePageE2eTest, AWrongPasswordIsReported)
 {
-    ASSERT_TRUE(WriteProtectedFile(crypto, Text::fromUtf8((ProgramDir() / "sealed.enc").string()), "right"_t,
+    ASSERT_TRUE(WriteProtectedFile(crypto, data, Text::fromUtf8((ProgramDir() / "sealed.enc").string()), "right"_t,
                                    toBytes("content"_t)));
     Start();
 

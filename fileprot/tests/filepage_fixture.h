@@ -1,7 +1,7 @@
 #pragma once
 #include "fileprot/file_page.h"
 #include "fileprot/file_page_controls.h"
-#include "format/openssl_crypto_services.h"
+#include "app/openssl_crypto_services.h"
 #include "platform/fake/fake_runtime.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/path.h"

@@ -1,5 +1,5 @@
 #include "filepage_fixture.h"
-#include "fileprot/protected_file_pieces.h"
+#include "fileprot/work_plan.h"
 
 #include <random>
 
@@ -58,9 +58,10 @@ TEST_F(FilePageLargeFile, RoundTripsWithTheSameTextsAndReportsProgress)
     EXPECT_EQ(data.wholeReads, 0) << "the source was read whole";
     ExpectMonotoneToTheEnd(gui.ProgressReports());
     const std::size_t afterEncrypt = gui.ProgressReports().size();
+    const int sinksBefore = data.pieceSinks;
     decryptFile("big.ycf", "back.bin", "密码"_t);
     EXPECT_TRUE(get("back.bin") == content);
-    EXPECT_EQ(data.pieceSinks, 1) << "the output was not written in pieces";
+    EXPECT_EQ(data.pieceSinks, sinksBefore + 1) << "the output was not written in pieces";
     const std::vector<double> decrypting(gui.ProgressReports().begin() + static_cast<std::ptrdiff_t>(afterEncrypt),
                                          gui.ProgressReports().end());
     EXPECT_FALSE(decrypting.empty());
@@ -77,7 +78,7 @@ TEST_F(FilePageLargeFile, ASmallFileIsReadWholeWithinTheBudgetThatChoseThePath)
     encryptFile("small.txt", "small.ycf", "密码"_t);
     EXPECT_EQ(status(), "加密：创建加密文件成功！"_t);
     EXPECT_EQ(data.wholeReads, 1);
-    EXPECT_EQ(data.wholeReadBound, HeldWholeUpTo(4096));
+    EXPECT_EQ(data.wholeReadBound, WorkPlan::ForBudget(4096).heldWholeUpTo);
 }
 
 TEST_F(FilePageLargeFile, ATamperedFileIsNamedAndNoDialogShown)

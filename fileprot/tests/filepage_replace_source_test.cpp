@@ -78,10 +78,12 @@ private:
         {
         }
         bool Write(std::span<const std::uint8_t> piece) override { return sink_->Write(piece); }
-        bool Commit(const std::function<bool()>& stillWanted) override
+        bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> piece) override
         {
-            return sink_->Commit(files_.savingFirst(stillWanted));
+            return sink_->WriteAt(offset, piece);
         }
+        void SetAsideRoom(std::uint64_t size) override { sink_->SetAsideRoom(size); }
+        bool Commit(const MayReplace& mayReplace) override { return sink_->Commit(files_.savingFirst(mayReplace)); }
 
     private:
         SavedBeforeTheOutputLands& files_;

@@ -1,8 +1,11 @@
 // Writes the format vectors under tests/data once; they are committed, so the
 // table-driven test reads files made by an earlier build, as a user's would be.
 // Usage: fileformat_make_vectors <folder>
+#include "app/openssl_crypto_services.h"
+#include "fileprot/file_encryption.h"
 #include "fileprot/protected_file.h"
-#include "format/openssl_crypto_services.h"
+#include "format/stream_writer.h"
+#include "platform/posix/posix_data_services.h"
 
 #include <cstdio>
 #include <fstream>
@@ -42,9 +45,10 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     yc::OpenSslCryptoServices crypto({1, 1, 1}, 1000);
+    yc::PosixDataServices data;
     const std::string content = "砚川 format vector content\n";
     const yc::Text path = yc::Text::fromUtf8(folder + "/valid.ycf");
-    if (!yc::WriteProtectedFile(crypto, path, "密码Ab1"_t, yc::Bytes(content.begin(), content.end())))
+    if (!yc::WriteProtectedFile(crypto, data, path, "密码Ab1"_t, yc::Bytes(content.begin(), content.end())))
         return 1;
     std::ifstream in(folder + "/valid.ycf", std::ios::binary);
     const std::string valid{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -68,11 +72,16 @@ int main(int argc, char** argv)
     // only the chain's own tags refuse it.
     const std::string foreign = "three tags' worth of bytes that no chain made: " + content;
     const yc::Bytes payload(foreign.begin(), foreign.end());
-    auto stream = crypto.OpenProtected(yc::Text::fromUtf8(folder + "/foreign_chain.ycf"), yc::StreamMode::WriteNew,
-                                       "密码Ab1"_t, yc::ProtectionLevel);
-    stream->WriteInt32(yc::FileMagic);
-    stream->WriteText(crypto.DataDigest(yc::toBytes("密码Ab1"_t)));
-    stream->WriteText(crypto.DataDigest(payload));
-    stream->WriteBlock(payload);
-    return stream->CloseStream() ? 0 : 1;
+    const auto sink = data.CreatePieceSink(yc::Text::fromUtf8(folder + "/foreign_chain.ycf"));
+    const auto header = yc::NewStreamHeader(crypto);
+    yc::format::Engine engine{crypto.Primitives(), crypto.Pool()};
+    yc::format::StreamKeys keys;
+    const yc::Text password = "密码Ab1"_t;
+    if (!sink || !header || !yc::format::DeriveStreamKeys(engine, yc::BytesOf(password.bytes()), *header, keys))
+        return 1;
+    yc::format::StreamWriter writer(engine, *sink, *header, keys);
+    yc::WriteFileHead(crypto, writer, password);
+    writer.WriteText(crypto.DataDigest(payload));
+    writer.WriteBlock(payload);
+    return writer.Finish() && sink->Commit({}) ? 0 : 1;
 }

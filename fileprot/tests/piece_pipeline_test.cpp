@@ -7,11 +7,16 @@
 #include <atomic>
 #include <numeric>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
 
 namespace yc {
 namespace {
+
+WorkerPool& Pool()
+{
+    static WorkerPool pool(4);
+    return pool;
+}
 
 TEST(PiecePipeline, EveryPieceReachesEveryStageInOrderWithWhatTheStagesBeforeMadeOfIt)
 {
@@ -26,7 +31,7 @@ TEST(PiecePipeline, EveryPieceReachesEveryStageInOrderWithWhatTheStagesBeforeMad
     };
     for (const std::size_t stageCount : {1u, 2u, 4u}) {
         for (const Case& c : cases) {
-            PiecePipeline pipeline(4);
+            PiecePipeline pipeline(Pool(), 4);
             std::vector<std::vector<std::uint64_t>> seen(stageCount);
             std::vector<std::atomic<int>> inside(stageCount);
             std::atomic<bool> overlapped = false;
@@ -55,7 +60,7 @@ TEST(PiecePipeline, EveryPieceReachesEveryStageInOrderWithWhatTheStagesBeforeMad
 
 TEST(PiecePipeline, AFailingStageStopsTheRun)
 {
-    PiecePipeline pipeline(4);
+    PiecePipeline pipeline(Pool(), 4);
     std::vector<std::uint64_t> second, third;
     const auto record = [](std::vector<std::uint64_t>& into) {
         return [&into](std::uint64_t at, std::span<std::uint8_t>) {
@@ -80,7 +85,7 @@ TEST(PiecePipeline, AFailingStageStopsTheRun)
 
 TEST(PiecePipeline, WhatAStageThrowsReachesTheCallerOnceAllHaveStopped)
 {
-    PiecePipeline pipeline(4);
+    PiecePipeline pipeline(Pool(), 4);
     std::vector<std::uint64_t> after;
     EXPECT_THROW(pipeline.Run(400, false,
                               {[](std::uint64_t, std::span<std::uint8_t>) { return true; },
@@ -97,20 +102,30 @@ TEST(PiecePipeline, WhatAStageThrowsReachesTheCallerOnceAllHaveStopped)
     EXPECT_EQ(after, (std::vector<std::uint64_t>{0, 4}));
 }
 
-// A stage whose thread cannot be started fails the run as a thread that cannot
-// be started always has, and the stages started before it stop: nothing waits
-// for them forever. The child may start one more thread, not three.
-TEST(PiecePipeline, AStageThatCannotStartEndsTheRunInsteadOfHangingIt)
+// Where the pool cannot give every stage a thread, the stages started stop and
+// the caller runs each piece through every stage in turn: same outcome, and
+// nothing waits forever. The child may start one more thread, not three.
+TEST(PiecePipeline, StagesWithoutThreadsRunInTurnOnTheCaller)
 {
     const std::string outcome = testing_support::OutcomeWithThreadsLimited(1, 20, [] {
-        PiecePipeline pipeline(4);
-        const std::vector<PiecePipeline::Stage> stages(4, [](std::uint64_t, std::span<std::uint8_t>) { return true; });
-        try {
-            pipeline.Run(400, false, stages);
-        } catch (const std::system_error&) {
-            return 0;
-        }
-        return 1;
+        WorkerPool pool(4);  // the child's own: the parent's threads are not in it
+        PiecePipeline pipeline(pool, 4);
+        std::vector<std::vector<std::uint64_t>> seen(4);
+        std::vector<PiecePipeline::Stage> stages;
+        for (std::size_t k = 0; k < seen.size(); ++k)
+            stages.push_back([&seen, k](std::uint64_t at, std::span<std::uint8_t> piece) {
+                seen[k].push_back(at);
+                return piece.size() == 4;
+            });
+        if (!pipeline.Run(400, false, stages))
+            return 1;
+        for (const auto& offsets : seen)
+            if (offsets.size() != 100 || offsets.back() != 396)
+                return 2;
+        // A failure stops the stages after it, in turn as on threads.
+        seen.assign(4, {});
+        stages[1] = [](std::uint64_t at, std::span<std::uint8_t>) { return at != 8; };
+        return !pipeline.Run(400, false, stages) && seen[2].size() == 2 ? 0 : 3;
     });
     EXPECT_EQ(outcome, "exit 0");
 }

@@ -1,10 +1,8 @@
-#include "fileprot/protected_file.h"
-#include "fileprot/protected_file_pieces.h"
-#include "format/openssl_crypto_services.h"
+#include "fileprot/tests/protected_file_support.h"
+#include "format/stream_writer.h"
 #include "format/wide_instructions.h"
 #include "platform/posix/piece_files.h"
 #include "platform/posix/whole_file.h"
-#include "platform/posix/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +17,7 @@ namespace yc {
 namespace {
 
 using namespace literals;
+using testing_support::InPieces;
 using testing_support::ScratchFolder;
 
 constexpr std::size_t Chunk = 1024 * 1024;
@@ -38,8 +37,8 @@ Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // Restores the default, so that a failed check leaves no other test without them.
 struct WideInstructionsAllowed {
-    explicit WideInstructionsAllowed(bool allowed) { crypto::AllowWideInstructions(allowed); }
-    ~WideInstructionsAllowed() { crypto::AllowWideInstructions(true); }
+    explicit WideInstructionsAllowed(bool allowed) { format::AllowWideInstructions(allowed); }
+    ~WideInstructionsAllowed() { format::AllowWideInstructions(true); }
 };
 
 class ProtectedFilePieces : public ::testing::TestWithParam<std::size_t> {
@@ -47,32 +46,21 @@ protected:
     std::string Os(const std::string& name) const { return (folder.root() / name).string(); }
 
     // Encrypted from reads of the source in pieces.
-    FileWritten EncryptInPieces(const std::string& source, const std::string& target, const Text& password)
+    FileResult EncryptInPieces(const std::string& source, const std::string& target, const Text& password)
     {
-        std::unique_ptr<PieceSource> in = OpenPieceSource(Os(source));
-        EXPECT_TRUE(in);
-        return WriteProtectedFileInPieces(crypto, *in, folder.text(target), password, Piece, record);
+        return ProtectFile(crypto, data, folder.text(source), folder.text(target), password, InPieces(Piece), record);
     }
 
     // Checked and decrypted in one read of the payload in pieces.
-    ReadResult DecryptInPieces(const std::string& source, const std::string& target, const Text& password)
+    FileResult DecryptInPieces(const std::string& source, const std::string& target, const Text& password)
     {
-        auto stream = OpenProtectedFile(crypto, folder.text(source), password);
-        EXPECT_TRUE(stream);
-        const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
-        if (head.outcome != ReadOutcome::Valid)
-            return {head.outcome};
-        std::unique_ptr<PieceSink> out = CreatePieceSink(Os(target));
-        return ReadPayloadInPieces(crypto, *stream, head, password, out.get(), {}, Piece, record);
+        return ProtectedFileReading(crypto, data, folder.text(source), password, InPieces(Piece))
+            .CheckAndDecryptTo(folder.text(target), record);
     }
 
-    std::optional<Bytes> DecryptInMemory(const std::string& source, const Text& password)
+    testing_support::ReadBack DecryptInMemory(const std::string& source, const Text& password)
     {
-        VerifyResult verified =
-            VerifyProtectedFile(crypto, OpenProtectedFile(crypto, folder.text(source), password), password);
-        if (verified.outcome != ReadOutcome::Valid)
-            return std::nullopt;
-        return DecryptPayload(crypto, std::move(verified.payload), password);
+        return testing_support::Decrypted(crypto, data, folder, source, password);
     }
 
     void ExpectProgressRanToTheEnd()
@@ -87,6 +75,7 @@ protected:
 
     ScratchFolder folder;
     OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    PosixDataServices data;
     std::vector<double> reports;
     Progress record = [this](double fraction) { reports.push_back(fraction); };
 };
@@ -101,20 +90,18 @@ TEST_P(ProtectedFilePieces, BothPathsReadEachOthersFiles)
     for (bool wide : {false, true}) {
         const WideInstructionsAllowed allowed(wide);
         const std::string name = wide ? "pieces.ycf" : "pieces-one-read-a-pass.ycf";
-        ASSERT_EQ(EncryptInPieces("content", name, "密码"_t), FileWritten::Written) << wide;
+        ASSERT_EQ(EncryptInPieces("content", name, "密码"_t), FileResult::Done) << wide;
         ExpectProgressRanToTheEnd();
-        std::optional<Bytes> back = DecryptInMemory(name, "密码"_t);
-        ASSERT_TRUE(back.has_value()) << wide;
-        EXPECT_TRUE(*back == AsBytes(content)) << wide;
+        const auto back = DecryptInMemory(name, "密码"_t);
+        ASSERT_EQ(back.result, FileResult::Done) << wide;
+        EXPECT_TRUE(back.content == content) << wide;
     }
-    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("memory.ycf"), "密码"_t, AsBytes(content)));
+    ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("memory.ycf"), "密码"_t, AsBytes(content)));
     // The same content, password and format: only the salt differs.
     EXPECT_EQ(folder.get("pieces.ycf").size(), folder.get("memory.ycf").size());
 
     for (const std::string source : {"pieces.ycf", "memory.ycf"}) {
-        const ReadResult result = DecryptInPieces(source, "back", "密码"_t);
-        EXPECT_EQ(result.outcome, ReadOutcome::Valid) << source;
-        EXPECT_TRUE(result.written) << source;
+        EXPECT_EQ(DecryptInPieces(source, "back", "密码"_t), FileResult::Done) << source;
         EXPECT_TRUE(folder.get("back") == content) << source;
         ExpectProgressRanToTheEnd();
     }
@@ -143,6 +130,7 @@ public:
         return true;
     }
     bool ChangedSinceOpen() override { return false; }
+    bool MayBeReplacedBy(const Text&) override { return true; }
 
     std::uint64_t bytesRead = 0;
 
@@ -150,6 +138,21 @@ private:
     std::string content_;
     int readingsLeft_;
 };
+
+// Protects `source` in pieces of `piece` bytes into `name` in `folder`.
+FileResult ProtectInPieces(CryptoServices& crypto, PieceSource& source, const ScratchFolder& folder,
+                           const std::string& name, const Text& password, std::size_t piece)
+{
+    PosixDataServices data;
+    const std::unique_ptr<PieceSink> sink = data.CreatePieceSink(folder.text(name));
+    EXPECT_TRUE(sink);
+    // An empty source is held whole, whatever the plan.
+    const BoundedContentReader whole = [&source](std::uint64_t) {
+        Bytes content(source.Size());
+        return source.ReadAt(0, content) ? std::optional<Bytes>(std::move(content)) : std::nullopt;
+    };
+    return ProtectSource(crypto, source, whole, *sink, password, InPieces(piece), [](double) {});
+}
 
 // Each reading of the source is made to agree with the first, with one reading
 // for all tags and with one for each pass: a change between any two of them
@@ -165,13 +168,11 @@ TEST(ProtectedFilePiecesSource, AChangeBetweenReadingsIsAnUnreadableSourceAndWri
         for (int changedAfter = 1; changedAfter < readings; ++changedAfter) {
             SCOPED_TRACE(testing::Message() << "wide " << wide << ", changed after reading " << changedAfter);
             MemorySource source(content, changedAfter);
-            EXPECT_EQ(WriteProtectedFileInPieces(crypto, source, folder.text("file.ycf"), "密码"_t, Piece, [](double) {}),
-                      FileWritten::SourceUnreadable);
+            EXPECT_EQ(ProtectInPieces(crypto, source, folder, "file.ycf", "密码"_t, Piece), FileResult::SourceUnreadable);
             EXPECT_TRUE(folder.snapshot().empty());
         }
         MemorySource unchanged(content, readings);
-        EXPECT_EQ(WriteProtectedFileInPieces(crypto, unchanged, folder.text("file.ycf"), "密码"_t, Piece, [](double) {}),
-                  FileWritten::Written);
+        EXPECT_EQ(ProtectInPieces(crypto, unchanged, folder, "file.ycf", "密码"_t, Piece), FileResult::Done);
         std::filesystem::remove(folder.root() / "file.ycf");
     }
 }
@@ -192,6 +193,7 @@ public:
             save_();
         return file_->ChangedSinceOpen();
     }
+    bool MayBeReplacedBy(const Text& output) override { return file_->MayBeReplacedBy(output); }
 
 private:
     std::unique_ptr<PieceSource> file_;
@@ -232,10 +234,12 @@ TEST(ProtectSource, ANewVersionSavedMeanwhileIsNeitherMixedInNorLost)
             folder.put("doc", old);
             const std::string expected = s == 0 ? old + saved : saved;
             SavedMeanwhile source(OpenPieceSource(path), way.savedAt, saves[s]);
-            const FileWritten written = ProtectSource(
-                crypto, source, [&](std::uint64_t atMost) { return readWholeFile(path, atMost); },
-                folder.text("doc"), "密码"_t, way.budget, [](double) {});
-            EXPECT_EQ(written, FileWritten::SourceUnreadable);
+            PosixDataServices data;
+            const std::unique_ptr<PieceSink> sink = data.CreatePieceSink(folder.text("doc"));
+            const FileResult result = ProtectSource(
+                crypto, source, [&](std::uint64_t atMost) { return readWholeFile(path, atMost); }, *sink, "密码"_t,
+                WorkPlan::ForBudget(way.budget), [](double) {});
+            EXPECT_EQ(result, FileResult::SourceUnreadable);
             const auto left = folder.snapshot();
             EXPECT_EQ(left.size(), 1u);
             EXPECT_TRUE(left.count("doc") && left.at("doc") == expected) << "the saved version is lost";
@@ -253,8 +257,7 @@ TEST(ProtectedFilePiecesSource, AFailedWriteEndsTheReading)
     {
         const WideInstructionsAllowed oneReadingForEachTag(false);
         testing_support::FileSizeLimit limit(Chunk);
-        EXPECT_EQ(WriteProtectedFileInPieces(crypto, source, folder.text("file.ycf"), "密码"_t, Piece, [](double) {}),
-                  FileWritten::NotWritten);
+        EXPECT_EQ(ProtectInPieces(crypto, source, folder, "file.ycf", "密码"_t, Piece), FileResult::NotWritten);
     }
     EXPECT_TRUE(folder.snapshot().empty());
     const std::uint64_t written = source.bytesRead - 3 * source.Size();
@@ -265,7 +268,7 @@ TEST(ProtectedFilePiecesSource, AFailedWriteEndsTheReading)
 struct Damage {
     const char* name;
     std::function<void(std::string&)> apply;
-    ReadOutcome outcome;
+    FileResult result;
 };
 
 class ProtectedFilePiecesRefuse : public ::testing::TestWithParam<Damage> {};
@@ -274,47 +277,38 @@ TEST_P(ProtectedFilePiecesRefuse, LeavesNoOutputAndNamesTheSameOutcomeAsInMemory
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    PosixDataServices data;
     const std::string content = Content(2 * Chunk + 777);
-    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("file.ycf"), "密码"_t, AsBytes(content)));
+    ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("file.ycf"), "密码"_t, AsBytes(content)));
     std::string file = folder.get("file.ycf");
     GetParam().apply(file);
     folder.put("file.ycf", file);
-    const Text password = GetParam().outcome == ReadOutcome::WrongPassword ? "密碼"_t : "密码"_t;
+    const Text password = GetParam().result == FileResult::WrongPassword ? "密碼"_t : "密码"_t;
     const auto before = folder.snapshot();
 
-    auto stream = OpenProtectedFile(crypto, folder.text("file.ycf"), password);
-    ASSERT_TRUE(stream);
-    const PayloadHead head = ReadPayloadHead(crypto, *stream, password);
-    ReadOutcome outcome = head.outcome;
-    if (outcome == ReadOutcome::Valid) {
-        std::unique_ptr<PieceSink> out = CreatePieceSink((folder.root() / "out").string());
-        const ReadResult result =
-            ReadPayloadInPieces(crypto, *stream, head, password, out.get(), {}, Piece, [](double) {});
-        EXPECT_FALSE(result.written);
-        outcome = result.outcome;
+    for (const WorkPlan& plan : {InPieces(Piece), testing_support::HeldWhole()}) {
+        EXPECT_EQ(ProtectedFileReading(crypto, data, folder.text("file.ycf"), password, plan)
+                      .CheckAndDecryptTo(folder.text("out"), [](double) {}),
+                  GetParam().result);
+        EXPECT_EQ(folder.snapshot(), before);
     }
-    EXPECT_EQ(outcome, GetParam().outcome);
-    EXPECT_EQ(VerifyProtectedFile(crypto, OpenProtectedFile(crypto, folder.text("file.ycf"), password), password)
-                  .outcome,
-              GetParam().outcome);
-    EXPECT_EQ(folder.snapshot(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, ProtectedFilePiecesRefuse,
-    ::testing::Values(Damage{"WrongPassword", [](std::string&) {}, ReadOutcome::WrongPassword},
+    ::testing::Values(Damage{"WrongPassword", [](std::string&) {}, FileResult::WrongPassword},
                       Damage{"FlippedInSecondChunk", [](std::string& f) { f[f.size() - Chunk - 100] ^= 1; },
-                             ReadOutcome::Tampered},
+                             FileResult::Tampered},
                       Damage{"FlippedInLastChunk", [](std::string& f) { f[f.size() - 100] ^= 1; },
-                             ReadOutcome::Tampered},
+                             FileResult::Tampered},
                       Damage{"CutInPayload", [](std::string& f) { f.resize(f.size() - Chunk); },
-                             ReadOutcome::Tampered},
+                             FileResult::Tampered},
                       Damage{"CutBeforeEnd", [](std::string& f) { f.resize(f.size() - 10); },
-                             ReadOutcome::Tampered},
-                      Damage{"TrailingBytes", [](std::string& f) { f += "x"; }, ReadOutcome::Tampered},
+                             FileResult::Tampered},
+                      Damage{"TrailingBytes", [](std::string& f) { f += "x"; }, FileResult::Tampered},
                       // The end record (kind, length, tag) turned into a record of another kind.
                       Damage{"EndMadeAnotherRecord", [](std::string& f) { f[f.size() - 25] = 'I'; },
-                             ReadOutcome::Tampered}),
+                             FileResult::Tampered}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The digest and every chunk sound, yet the payload is not this chain's: the
@@ -323,23 +317,25 @@ TEST(ProtectedFilePiecesChain, RefusesAPayloadOfAnotherChain)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
-    Bytes payload = AsBytes(Content(Chunk + 5000));
-    auto stream = crypto.OpenProtected(folder.text("file.ycf"), StreamMode::WriteNew, "密码"_t, ProtectionLevel);
-    stream->WriteInt32(FileMagic);
-    stream->WriteText(crypto.DataDigest(toBytes("密码"_t)));
-    stream->WriteText(crypto.DataDigest(payload));
-    stream->WriteBlock(payload);
-    ASSERT_TRUE(stream->CloseStream());
-
-    auto reader = OpenProtectedFile(crypto, folder.text("file.ycf"), "密码"_t);
-    const PayloadHead head = ReadPayloadHead(crypto, *reader, "密码"_t);
-    ASSERT_EQ(head.outcome, ReadOutcome::Valid);
-    std::unique_ptr<PieceSink> out = CreatePieceSink((folder.root() / "out").string());
-    const ReadResult result = ReadPayloadInPieces(crypto, *reader, head, "密码"_t, out.get(), {}, Piece,
-                                                        [](double) {});
-    EXPECT_EQ(result.outcome, ReadOutcome::Tampered);
-    EXPECT_FALSE(result.written);
-    out.reset();
+    PosixDataServices data;
+    const Bytes payload = AsBytes(Content(Chunk + 5000));
+    const Text password = "密码"_t;
+    {
+        const std::unique_ptr<PieceSink> sink = data.CreatePieceSink(folder.text("file.ycf"));
+        const std::optional<format::StreamHeader> header = NewStreamHeader(crypto);
+        ASSERT_TRUE(sink && header);
+        format::Engine engine{crypto.Primitives(), crypto.Pool()};
+        format::StreamKeys keys;
+        ASSERT_TRUE(format::DeriveStreamKeys(engine, BytesOf(password.bytes()), *header, keys));
+        format::StreamWriter writer(engine, *sink, *header, keys);
+        WriteFileHead(crypto, writer, password);
+        writer.WriteText(crypto.DataDigest(payload));
+        writer.WriteBlock(payload);
+        ASSERT_TRUE(writer.Finish() && sink->Commit({}));
+    }
+    EXPECT_EQ(ProtectedFileReading(crypto, data, folder.text("file.ycf"), password, InPieces(Piece))
+                  .CheckAndDecryptTo(folder.text("out"), [](double) {}),
+              FileResult::Tampered);
     EXPECT_FALSE(std::filesystem::exists(folder.root() / "out"));
 }
 
@@ -350,40 +346,42 @@ TEST(ProtectedFilePiecesTiny, PiecesCuttingTheTagsAnywhereRoundTrip)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
-    const Progress ignored = [](double) {};
+    PosixDataServices data;
     for (const std::size_t size : {0u, 1u, 47u, 48u, 49u, 3000u})
         for (const std::size_t piece : {1u, 15u, 16u, 17u, 47u, 48u, 49u, 1000u}) {
+            SCOPED_TRACE(testing::Message() << size << " in pieces of " << piece);
             const std::string content = Content(size);
             MemorySource source(content);
-            ASSERT_EQ(WriteProtectedFileInPieces(crypto, source, folder.text("f"), "pw"_t, piece, ignored),
-                      FileWritten::Written)
-                << size << " in pieces of " << piece;
-            VerifyResult verified =
-                VerifyProtectedFile(crypto, OpenProtectedFile(crypto, folder.text("f"), "pw"_t), "pw"_t);
-            ASSERT_EQ(verified.outcome, ReadOutcome::Valid) << size << " in pieces of " << piece;
-            const std::optional<Bytes> held = DecryptPayload(crypto, std::move(verified.payload), "pw"_t);
-            EXPECT_TRUE(held && *held == AsBytes(content)) << size << " in pieces of " << piece;
-
-            auto stream = OpenProtectedFile(crypto, folder.text("f"), "pw"_t);
-            ASSERT_TRUE(stream);
-            const PayloadHead head = ReadPayloadHead(crypto, *stream, "pw"_t);
-            std::unique_ptr<PieceSink> out = CreatePieceSink((folder.root() / "out").string());
-            ASSERT_TRUE(out);
-            const ReadResult read =
-                ReadPayloadInPieces(crypto, *stream, head, "pw"_t, out.get(), {}, piece, ignored);
-            EXPECT_EQ(read.outcome, ReadOutcome::Valid) << size << " in pieces of " << piece;
-            EXPECT_TRUE(read.written) << size << " in pieces of " << piece;
-            EXPECT_TRUE(folder.get("out") == content) << size << " in pieces of " << piece;
+            ASSERT_EQ(ProtectInPieces(crypto, source, folder, "f", "pw"_t, piece), FileResult::Done);
+            const auto held = testing_support::Decrypted(crypto, data, folder, "f", "pw"_t);
+            EXPECT_EQ(held.result, FileResult::Done);
+            EXPECT_TRUE(held.content == content);
+            const auto read = testing_support::Decrypted(crypto, data, folder, "f", "pw"_t, InPieces(piece));
+            EXPECT_EQ(read.result, FileResult::Done);
+            EXPECT_TRUE(read.content == content);
         }
 }
 
-TEST(PieceSize, FollowsTheBudgetWithinBounds)
+TEST(WorkPlan, FollowsTheBudgetWithinBounds)
 {
-    EXPECT_EQ(PieceSizeFor(1), 64u * 1024);
-    EXPECT_EQ(PieceSizeFor(std::uint64_t{64} << 20), std::size_t{8} << 20);
-    EXPECT_EQ(PieceSizeFor(std::uint64_t{512} << 20), std::size_t{16} << 20);
-    EXPECT_EQ(PieceSizeFor(std::uint64_t{100} << 30), std::size_t{16} << 20);
-    EXPECT_EQ(PieceSizeFor(std::uint64_t{8} << 20), std::size_t{1} << 20);
+    const struct {
+        std::uint64_t budget;
+        std::uint64_t heldWholeUpTo;
+        std::size_t pieceSize;
+    } cases[] = {
+        {1, 1, 64u * 1024},
+        {std::uint64_t{8} << 20, std::uint64_t{8} << 20, std::size_t{1} << 20},
+        {std::uint64_t{64} << 20, std::uint64_t{64} << 20, std::size_t{8} << 20},
+        {std::uint64_t{512} << 20, std::uint64_t{512} << 20, std::size_t{16} << 20},
+        {std::uint64_t{100} << 30, std::uint64_t{512} << 20, std::size_t{16} << 20},
+    };
+    for (const auto& c : cases) {
+        const WorkPlan plan = WorkPlan::ForBudget(c.budget);
+        EXPECT_EQ(plan.heldWholeUpTo, c.heldWholeUpTo) << c.budget;
+        EXPECT_EQ(plan.pieceSize, c.pieceSize) << c.budget;
+        EXPECT_FALSE(plan.InPieces(c.heldWholeUpTo));
+        EXPECT_TRUE(plan.InPieces(c.heldWholeUpTo + 1));
+    }
 }
 
 

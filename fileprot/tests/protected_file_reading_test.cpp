@@ -1,7 +1,4 @@
-#include "fileprot/protected_file_reading.h"
-#include "format/openssl_crypto_services.h"
-#include "platform/posix/posix_data_services.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "fileprot/tests/protected_file_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +15,24 @@ TEST(ProtectedFileReading, ACallOutOfOrderIsUnreadableAndWritesNothing)
     ScratchFolder folder;
     OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
     PosixDataServices data;
-    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("doc.ycf"), "密码"_t, Bytes(3000, 7)));
+    ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("doc.ycf"), "密码"_t, Bytes(3000, 7)));
     const Progress quiet = [](double) {};
-    for (std::uint64_t budget : {std::uint64_t{1} << 30, std::uint64_t{1024}}) {  // held whole, in pieces
-        SCOPED_TRACE(budget);
-        ProtectedFileReading unchecked(crypto, data, folder.text("doc.ycf"), "密码"_t, budget);
-        EXPECT_EQ(unchecked.DecryptTo(folder.text("out"), quiet).outcome, ReadOutcome::Unreadable);
+    for (const WorkPlan& plan : {testing_support::HeldWhole(), testing_support::InPieces(64 * 1024)}) {
+        SCOPED_TRACE(plan.heldWholeUpTo);
+        ProtectedFileReading unchecked(crypto, data, folder.text("doc.ycf"), "密码"_t, plan);
+        EXPECT_EQ(unchecked.DecryptTo(folder.text("out"), quiet), FileResult::SourceUnreadable);
 
-        ProtectedFileReading reading(crypto, data, folder.text("doc.ycf"), "密码"_t, budget);
-        ASSERT_EQ(reading.Check(quiet), ReadOutcome::Valid);
-        EXPECT_EQ(reading.Check(quiet), ReadOutcome::Unreadable);
-        EXPECT_EQ(reading.Verify(quiet), ReadOutcome::Unreadable);
-        EXPECT_EQ(reading.CheckAndDecryptTo(folder.text("out"), quiet).outcome, ReadOutcome::Unreadable);
+        ProtectedFileReading reading(crypto, data, folder.text("doc.ycf"), "密码"_t, plan);
+        ASSERT_EQ(reading.Check(quiet), FileResult::Done);
+        EXPECT_EQ(reading.Check(quiet), FileResult::SourceUnreadable);
+        EXPECT_EQ(reading.Verify(quiet), FileResult::SourceUnreadable);
+        EXPECT_EQ(reading.CheckAndDecryptTo(folder.text("out"), quiet), FileResult::SourceUnreadable);
         EXPECT_EQ(folder.snapshot().size(), 1u);
 
-        const ReadResult first = reading.DecryptTo(folder.text("out"), quiet);
-        EXPECT_TRUE(first.outcome == ReadOutcome::Valid && first.written);
+        EXPECT_EQ(reading.DecryptTo(folder.text("out"), quiet), FileResult::Done);
         EXPECT_EQ(folder.get("out"), std::string(3000, '\7'));
         std::filesystem::remove(folder.root() / "out");
-        EXPECT_EQ(reading.DecryptTo(folder.text("out"), quiet).outcome, ReadOutcome::Unreadable);
+        EXPECT_EQ(reading.DecryptTo(folder.text("out"), quiet), FileResult::SourceUnreadable);
         EXPECT_EQ(folder.snapshot().size(), 1u);
     }
 }

@@ -1,6 +1,6 @@
-#include "fileprot/protected_file.h"
-#include "format/openssl_crypto_services.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "fileprot/cipher_chain.h"
+#include "fileprot/tests/protected_file_support.h"
+#include "format/stream_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,13 @@ namespace yc {
 namespace {
 
 using namespace literals;
+using testing_support::AsString;
+using testing_support::Decrypted;
 using testing_support::FileSizeLimit;
 using testing_support::HoldsWithLittleMemory;
 using testing_support::ScratchFolder;
 
-OpenSslCryptoServices Services() { return OpenSslCryptoServices({1, 1, 1}, 1000); }
+OpenSslCryptoServices Services() { return testing_support::CheapCrypto(); }
 
 Bytes Content(std::size_t size)
 {
@@ -30,11 +32,9 @@ Bytes Content(std::size_t size)
     return out;
 }
 
-VerifyResult Verify(CryptoServices& crypto, const Text& path, const Text& password)
+FileResult Verify(CryptoServices& crypto, DataServices& data, const Text& path, const Text& password)
 {
-    auto stream = OpenProtectedFile(crypto, path, password);
-    EXPECT_TRUE(stream);
-    return stream ? VerifyProtectedFile(crypto, std::move(stream), password) : VerifyResult{};
+    return ProtectedFileReading(crypto, data, path, password, testing_support::HeldWhole()).Verify([](double) {});
 }
 
 TEST(CipherChain, PhrasesHaveTheirByteLengths)
@@ -63,14 +63,13 @@ TEST(ProtectedFile, RoundTripsEveryContentIncludingNothing)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto = Services();
+    PosixDataServices data;
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{3 * 1048576 + 7}}) {
         const Bytes content = Content(size);
-        ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("加密.dat"), "密码Ab1"_t, content));
-        VerifyResult result = Verify(crypto, folder.text("加密.dat"), "密码Ab1"_t);
-        ASSERT_EQ(result.outcome, ReadOutcome::Valid) << size;
-        std::optional<Bytes> back = DecryptPayload(crypto, std::move(result.payload), "密码Ab1"_t);
-        ASSERT_TRUE(back.has_value());
-        EXPECT_TRUE(*back == content) << size;
+        ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("加密.dat"), "密码Ab1"_t, content));
+        const auto back = Decrypted(crypto, data, folder, "加密.dat", "密码Ab1"_t);
+        ASSERT_EQ(back.result, FileResult::Done) << size;
+        EXPECT_EQ(back.content, AsString(content)) << size;
     }
 }
 
@@ -78,9 +77,10 @@ TEST(ProtectedFile, PasswordsDifferingInLetterCaseAreDifferent)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto = Services();
-    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("f"), "Secret"_t, Content(10)));
+    PosixDataServices data;
+    ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("f"), "Secret"_t, Content(10)));
     for (const Text& other : {"secret"_t, "SECRET"_t, "Secret "_t, ""_t})
-        EXPECT_EQ(Verify(crypto, folder.text("f"), other).outcome, ReadOutcome::WrongPassword) << other.bytes();
+        EXPECT_EQ(Verify(crypto, data, folder.text("f"), other), FileResult::WrongPassword) << other.bytes();
 }
 
 // The second item is the password's digest alone: the same in two files.
@@ -88,30 +88,37 @@ TEST(ProtectedFile, PasswordDigestDependsOnThePasswordAlone)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto = Services();
-    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("a"), "pw"_t, Content(10)));
-    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("b"), "pw"_t, Content(5000)));
+    PosixDataServices data;
+    ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("a"), "pw"_t, Content(10)));
+    ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("b"), "pw"_t, Content(5000)));
+    format::Engine engine{crypto.Primitives(), crypto.Pool()};
     Text digests[2];
     int i = 0;
     for (const char* name : {"a", "b"}) {
-        auto stream = OpenProtectedFile(crypto, folder.text(name), "pw"_t);
-        ASSERT_EQ(stream->ReadInt32(), FileMagic);
-        digests[i++] = stream->ReadText(32);
+        const std::unique_ptr<PieceSource> source = data.OpenPieceSource(folder.text(name));
+        ASSERT_TRUE(source);
+        const format::StreamOpening opening = format::ReadStreamHeader(*source, ProtectionLevel);
+        format::KeyDerivation keys(engine, BytesOf(std::string_view("pw")), opening.header);
+        format::StreamReader reader(engine, *source, opening, keys.Keys());
+        ASSERT_EQ(reader.ReadInt32(), FileMagic);
+        digests[i++] = reader.ReadText(32);
     }
     EXPECT_EQ(digests[0].size(), 32u);
     EXPECT_EQ(digests[0], digests[1]);
     EXPECT_EQ(digests[0], crypto.DataDigest(toBytes("pw"_t)));
 }
 
-TEST(ProtectedFile, OpenFailsForWhatCannotBeOpened)
+TEST(ProtectedFile, WhatCannotBeOpenedIsUnreadable)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto = Services();
+    PosixDataServices data;
     folder.makeFolder("dir");
-    EXPECT_FALSE(OpenProtectedFile(crypto, folder.text("dir"), "pw"_t));
-    EXPECT_FALSE(OpenProtectedFile(crypto, folder.text("none"), "pw"_t));
-    EXPECT_FALSE(OpenProtectedFile(crypto, ""_t, "pw"_t));
+    EXPECT_EQ(Verify(crypto, data, folder.text("dir"), "pw"_t), FileResult::SourceUnreadable);
+    EXPECT_EQ(Verify(crypto, data, folder.text("none"), "pw"_t), FileResult::SourceUnreadable);
+    EXPECT_EQ(Verify(crypto, data, ""_t, "pw"_t), FileResult::SourceUnreadable);
     folder.put("empty", "");
-    EXPECT_EQ(Verify(crypto, folder.text("empty"), "pw"_t).outcome, ReadOutcome::NotProtected);
+    EXPECT_EQ(Verify(crypto, data, folder.text("empty"), "pw"_t), FileResult::NotProtected);
 }
 
 // A named pipe is no protected file: opening it must not wait for a writer.
@@ -119,14 +126,15 @@ TEST(ProtectedFile, NamedPipeIsRefusedAtOnce)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto = Services();
+    PosixDataServices data;
     const std::string fifo = (folder.root() / "pipe").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    auto opening = std::async(std::launch::async, [&] { return OpenProtectedFile(crypto, folder.text("pipe"), "pw"_t); });
+    auto opening = std::async(std::launch::async, [&] { return Verify(crypto, data, folder.text("pipe"), "pw"_t); });
     if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets the stuck open return
         FAIL() << "opening a named pipe blocked";
     }
-    EXPECT_FALSE(opening.get());
+    EXPECT_EQ(opening.get(), FileResult::SourceUnreadable);
 }
 
 // An authentic-looking file whose block claims a terabyte (a sparse file of that
@@ -136,7 +144,8 @@ TEST(ProtectedFile, BlockLargerThanMemoryIsUnreadable)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto = Services();
-    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("f"), "pw"_t, Content(10)));
+    PosixDataServices data;
+    ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("f"), "pw"_t, Content(10)));
     // Header 70, magic 5, two 32-byte texts of 9 + 32 + 16 each, then the block's kind.
     constexpr std::size_t BlockLengthAt = 70 + 5 + 57 + 57 + 1;
     constexpr std::uint64_t Claimed = std::uint64_t{1} << 40;
@@ -146,7 +155,10 @@ TEST(ProtectedFile, BlockLargerThanMemoryIsUnreadable)
     folder.put("f", bytes.substr(0, BlockLengthAt + 8));
     const std::uint64_t tags = (Claimed / (1 << 20)) * 16;
     ASSERT_EQ(::truncate((folder.root() / "f").c_str(), static_cast<off_t>(BlockLengthAt + 8 + Claimed + tags + 25)), 0);
-    EXPECT_EQ(Verify(crypto, folder.text("f"), "pw"_t).outcome, ReadOutcome::Unreadable);
+    // Held whole, as a plan for so large a budget would hold it.
+    const WorkPlan holdsAll{std::uint64_t{1} << 62, 1 << 20};
+    EXPECT_EQ(ProtectedFileReading(crypto, data, folder.text("f"), "pw"_t, holdsAll).Verify([](double) {}),
+              FileResult::SourceUnreadable);
 }
 
 // A key derivation the memory left cannot hold fails the work, not the process:
@@ -159,12 +171,15 @@ TEST(ProtectedFile, AKeyDerivationWithoutMemoryFailsTheWorkNotTheProcess)
 #endif
     ScratchFolder folder;
     OpenSslCryptoServices costly({17, 8, 1}, 1000);  // a table of 128 MiB
-    ASSERT_TRUE(WriteProtectedFile(costly, folder.text("f"), "pw"_t, Content(10)));
+    PosixDataServices data;
+    ASSERT_TRUE(WriteProtectedFile(costly, data, folder.text("f"), "pw"_t, Content(10)));
     const auto before = folder.snapshot();
     EXPECT_TRUE(HoldsWithLittleMemory(
         [&] {
-            return Verify(costly, folder.text("f"), "pw"_t).outcome == ReadOutcome::Unreadable &&
-                   !WriteProtectedFile(costly, folder.text("g"), "pw"_t, Content(10));
+            // Services of the child's own: the parent's pool has no threads in it.
+            OpenSslCryptoServices child({17, 8, 1}, 1000);
+            return Verify(child, data, folder.text("f"), "pw"_t) == FileResult::SourceUnreadable &&
+                   !WriteProtectedFile(child, data, folder.text("g"), "pw"_t, Content(10));
         },
         48 << 20));
     EXPECT_EQ(folder.snapshot(), before);
@@ -175,16 +190,17 @@ TEST(ProtectedFile, FailedWriteGivesFalseAndLeavesEverythingAsItWas)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto = Services();
+    PosixDataServices data;
     folder.put("existing", "the old file");
     folder.put("file", "x");
     const auto before = folder.snapshot();
     {
         FileSizeLimit limit(256 * 1024);
-        EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("existing"), "pw"_t, Content(1048576)));
-        EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("new"), "pw"_t, Content(1048576)));
+        EXPECT_FALSE(WriteProtectedFile(crypto, data, folder.text("existing"), "pw"_t, Content(1048576)));
+        EXPECT_FALSE(WriteProtectedFile(crypto, data, folder.text("new"), "pw"_t, Content(1048576)));
     }
-    EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("missing/new"), "pw"_t, Content(10)));
-    EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("file/new"), "pw"_t, Content(10)));
+    EXPECT_FALSE(WriteProtectedFile(crypto, data, folder.text("missing/new"), "pw"_t, Content(10)));
+    EXPECT_FALSE(WriteProtectedFile(crypto, data, folder.text("file/new"), "pw"_t, Content(10)));
     EXPECT_EQ(folder.snapshot(), before);
 }
 
@@ -202,11 +218,12 @@ TEST(ProtectedFile, FailedCipherPassWritesNothing)
 {
     ScratchFolder folder;
     FirstPassFails crypto;
+    PosixDataServices data;
     folder.put("existing", "the old file");
     const auto before = folder.snapshot();
     EXPECT_TRUE(EncryptContent(crypto, Content(10), "pw"_t).empty());
-    EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("existing"), "pw"_t, Content(10)));
-    EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("new"), "pw"_t, Content(10)));
+    EXPECT_FALSE(WriteProtectedFile(crypto, data, folder.text("existing"), "pw"_t, Content(10)));
+    EXPECT_FALSE(WriteProtectedFile(crypto, data, folder.text("new"), "pw"_t, Content(10)));
     EXPECT_EQ(folder.snapshot(), before);
 }
 
@@ -215,46 +232,51 @@ TEST(ProtectedFile, InputAsOutputIsReplacedOnlyByACompleteFile)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto = Services();
+    PosixDataServices data;
     const Bytes content = Content(1048576);
-    folder.put("doc", std::string(content.begin(), content.end()));
+    folder.put("doc", AsString(content));
+    const auto protect = [&] {
+        return ProtectFile(crypto, data, folder.text("doc"), folder.text("doc"), "pw"_t, testing_support::HeldWhole(),
+                           [](double) {});
+    };
     {
         FileSizeLimit limit(512 * 1024);
-        EXPECT_FALSE(WriteProtectedFile(crypto, folder.text("doc"), "pw"_t, content));
+        EXPECT_EQ(protect(), FileResult::NotWritten);
     }
-    EXPECT_EQ(folder.get("doc"), std::string(content.begin(), content.end()));
-    ASSERT_TRUE(WriteProtectedFile(crypto, folder.text("doc"), "pw"_t, content));
-    VerifyResult result = Verify(crypto, folder.text("doc"), "pw"_t);
-    ASSERT_EQ(result.outcome, ReadOutcome::Valid);
-    EXPECT_TRUE(*DecryptPayload(crypto, std::move(result.payload), "pw"_t) == content);
+    EXPECT_EQ(folder.get("doc"), AsString(content));
+    ASSERT_EQ(protect(), FileResult::Done);
+    const auto back = Decrypted(crypto, data, folder, "doc", "pw"_t);
+    ASSERT_EQ(back.result, FileResult::Done);
+    EXPECT_EQ(back.content, AsString(content));
 }
 
-} // namespace
-} // namespace yc
-
-namespace yc {
-namespace {
-
-// The stream opens before the content is read: a read that fails leaves nothing,
-// and a read of the target itself sees the old file, which the new one replaces.
-TEST(ProtectedFile, ContentReadAfterTheStreamOpens)
+// The output is begun before the content is read: a read that fails leaves
+// nothing, and a read of the target itself sees the old file, which the new
+// one replaces.
+TEST(ProtectedFile, ContentReadAfterTheOutputIsBegun)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto = Services();
+    PosixDataServices data;
     const Bytes content = Content(3 * 1048576 + 5);
-    folder.put("doc", std::string(content.begin(), content.end()));
+    folder.put("doc", AsString(content));
     const auto before = folder.snapshot();
-    EXPECT_EQ(WriteProtectedFileReading(crypto, folder.text("doc"), "pw"_t, [] { return std::optional<Bytes>(); }),
-              FileWritten::SourceUnreadable);
+    const auto protect = [&](const BoundedContentReader& read) {
+        const std::unique_ptr<PieceSource> source = data.OpenPieceSource(folder.text("doc"));
+        const std::unique_ptr<PieceSink> sink = data.CreatePieceSink(folder.text("doc"));
+        return ProtectSource(crypto, *source, read, *sink, "pw"_t, testing_support::HeldWhole(), [](double) {});
+    };
+    EXPECT_EQ(protect([](std::uint64_t) { return std::optional<Bytes>(); }), FileResult::SourceUnreadable);
     EXPECT_EQ(folder.snapshot(), before);
 
-    const FileWritten written = WriteProtectedFileReading(crypto, folder.text("doc"), "pw"_t, [&] {
-        const std::string old = folder.get("doc");
-        return std::optional<Bytes>(Bytes(old.begin(), old.end()));
-    });
-    ASSERT_EQ(written, FileWritten::Written);
-    VerifyResult result = Verify(crypto, folder.text("doc"), "pw"_t);
-    ASSERT_EQ(result.outcome, ReadOutcome::Valid);
-    EXPECT_TRUE(*DecryptPayload(crypto, std::move(result.payload), "pw"_t) == content);
+    ASSERT_EQ(protect([&](std::uint64_t) {
+                  const std::string old = folder.get("doc");
+                  return std::optional<Bytes>(Bytes(old.begin(), old.end()));
+              }),
+              FileResult::Done);
+    const auto back = Decrypted(crypto, data, folder, "doc", "pw"_t);
+    ASSERT_EQ(back.result, FileResult::Done);
+    EXPECT_EQ(back.content, AsString(content));
 }
 
 } // namespace

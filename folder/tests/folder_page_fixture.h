@@ -1,7 +1,7 @@
 #pragma once
 #include "folder/folder_controls.h"
 #include "folder/folder_page.h"
-#include "format/openssl_crypto_services.h"
+#include "app/openssl_crypto_services.h"
 #include "platform/fake/fake_runtime.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/posix/posix_data_services.h"

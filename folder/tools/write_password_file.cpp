@@ -3,7 +3,7 @@
 //   write_password_file PROGRAM_DIR INITIAL_PASSWORD
 #include "folder/password_file.h"
 #include "platform/path.h"
-#include "format/openssl_crypto_services.h"
+#include "app/openssl_crypto_services.h"
 #include "platform/posix/posix_data_services.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,8 @@
 #include "format/data_cipher.h"
+#include "format/ciphers.h"
 #include "format/wide_ghash.h"
 #include "test_bytes.h"
+#include "test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,10 @@
 #include <random>
 #include <string_view>
 
-namespace yc::crypto {
+namespace yc::format {
 namespace {
+
+using namespace testing_support;
 
 using testing_support::FromString;
 using testing_support::PatternBytes;
@@ -23,32 +27,32 @@ Bytes ReferenceEncrypt(const Bytes& plain, const Bytes& phrase)
 {
     constexpr std::string_view label = "yanchuan data cipher v1";
     Bytes keys(96);
-    EXPECT_TRUE(Hkdf(phrase, {}, ByteView(reinterpret_cast<const std::uint8_t*>(label.data()), label.size()), keys));
-    Block16 tag = Aes256EncryptBlock(keys.data() + 32, Gmac(keys.data(), plain));
+    EXPECT_TRUE(TestEngine().primitives.Hkdf(phrase, {}, ByteView(reinterpret_cast<const std::uint8_t*>(label.data()), label.size()), keys));
+    Block16 tag = EncryptBlock(keys.data() + 32, GmacOf(keys.data(), plain));
     Block16 counter = tag;
     counter[8] &= 0x7F;
     counter[12] &= 0x7F;
     Bytes out(tag.begin(), tag.end());
     out.resize(16 + plain.size());
-    Aes256Ctr ctr(keys.data() + 64);
-    EXPECT_TRUE(ctr.Apply(counter, 0, plain.data(), out.data() + 16, plain.size()));
+    const std::unique_ptr<CtrCipher> ctr = TestEngine().primitives.Aes256Ctr(keys.data() + 64);
+    EXPECT_TRUE(ctr->Apply(counter, 0, plain.data(), out.data() + 16, plain.size()));
     return out;
 }
 
-// Around the 64 KiB pieces and the 1 MiB point where threads start.
+// Around the 256 KiB parts and the 1 MiB point where the work is shared out.
 const std::vector<std::size_t> Lengths = {0,         1,           15,          16,          17,
-                                          65535,     65536,       65537,       1048575,     1048576,
-                                          1048577,   1048576 + 65536 + 17, 3 * 1048576 + 5};
+                                          262143,    262144,      262145,      1048575,     1048576,
+                                          1048577,   1048576 + 262144 + 17, 3 * 1048576 + 5};
 
 TEST(DataCipher, MatchesTheConstructionAndInvertsAtEveryLength)
 {
     for (std::size_t length : Lengths) {
         const Bytes plain = PatternBytes(length, static_cast<std::uint32_t>(length));
-        Bytes sealed = SivEncrypt(plain, Phrase);
+        Bytes sealed = SivEncrypt(TestEngine(), plain, Phrase);
         ASSERT_EQ(sealed.size(), length + 16) << length;
         EXPECT_TRUE(sealed == ReferenceEncrypt(plain, Phrase)) << length;
-        EXPECT_TRUE(SivEncrypt(plain, Phrase) == sealed) << "deterministic at " << length;
-        std::optional<Bytes> opened = SivDecrypt(std::move(sealed), Phrase);
+        EXPECT_TRUE(SivEncrypt(TestEngine(), plain, Phrase) == sealed) << "deterministic at " << length;
+        std::optional<Bytes> opened = SivDecrypt(TestEngine(), std::move(sealed), Phrase);
         ASSERT_TRUE(opened.has_value()) << length;
         EXPECT_TRUE(*opened == plain) << length;
     }
@@ -57,30 +61,30 @@ TEST(DataCipher, MatchesTheConstructionAndInvertsAtEveryLength)
 TEST(DataCipher, RefusesAnyChangedByteAndAnotherPhrase)
 {
     for (std::size_t length : {std::size_t{0}, std::size_t{17}, std::size_t{1048577}}) {
-        const Bytes sealed = SivEncrypt(PatternBytes(length), Phrase);
+        const Bytes sealed = SivEncrypt(TestEngine(), PatternBytes(length), Phrase);
         std::vector<std::size_t> positions = {0, 15};
         if (length > 0)
             positions.insert(positions.end(), {16, sealed.size() - 1, 16 + length / 2});
         for (std::size_t at : positions) {
             Bytes altered = sealed;
             altered[at] ^= 0x01;
-            EXPECT_FALSE(SivDecrypt(std::move(altered), Phrase).has_value()) << length << " at " << at;
+            EXPECT_FALSE(SivDecrypt(TestEngine(), std::move(altered), Phrase).has_value()) << length << " at " << at;
         }
-        EXPECT_FALSE(SivDecrypt(sealed, FromString(" m4kzt-~*!+%pwA")).has_value()) << length;
+        EXPECT_FALSE(SivDecrypt(TestEngine(), sealed, FromString(" m4kzt-~*!+%pwA")).has_value()) << length;
         if (length > 0) {
-            EXPECT_FALSE(SivDecrypt(Bytes(sealed.begin(), sealed.end() - 1), Phrase).has_value()) << length;
+            EXPECT_FALSE(SivDecrypt(TestEngine(), Bytes(sealed.begin(), sealed.end() - 1), Phrase).has_value()) << length;
         }
     }
-    EXPECT_FALSE(SivDecrypt(Bytes(15, 0), Phrase).has_value());
+    EXPECT_FALSE(SivDecrypt(TestEngine(), Bytes(15, 0), Phrase).has_value());
 }
 
 TEST(DataCipher, EmptyPhraseIsAPhraseLikeAnyOther)
 {
     const Bytes plain = PatternBytes(100);
-    Bytes sealed = SivEncrypt(plain, {});
+    Bytes sealed = SivEncrypt(TestEngine(), plain, {});
     ASSERT_EQ(sealed.size(), 116u);
-    EXPECT_FALSE(sealed == SivEncrypt(plain, Phrase));
-    std::optional<Bytes> opened = SivDecrypt(std::move(sealed), {});
+    EXPECT_FALSE(sealed == SivEncrypt(TestEngine(), plain, Phrase));
+    std::optional<Bytes> opened = SivDecrypt(TestEngine(), std::move(sealed), {});
     ASSERT_TRUE(opened.has_value());
     EXPECT_TRUE(*opened == plain);
 }
@@ -91,9 +95,9 @@ TEST(DataCipher, WorksInPlaceWhenTheBufferHasRoom)
     Bytes data = PatternBytes(2 * 1048576 + 3);
     data.reserve(data.size() + 16);
     const std::uint8_t* where = data.data();
-    Bytes sealed = SivEncrypt(std::move(data), Phrase);
+    Bytes sealed = SivEncrypt(TestEngine(), std::move(data), Phrase);
     EXPECT_EQ(sealed.data(), where);
-    std::optional<Bytes> opened = SivDecrypt(std::move(sealed), Phrase);
+    std::optional<Bytes> opened = SivDecrypt(TestEngine(), std::move(sealed), Phrase);
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->data(), where);
 }
@@ -110,7 +114,7 @@ TEST(DataCipher, LayeredTagsAreTheTagsOfEachLayerInTurn)
         for (std::size_t length : Lengths) {
             const Bytes plain = PatternBytes(length, static_cast<std::uint32_t>(length + layers));
             std::vector<ByteView> views(phrases.begin(), phrases.begin() + static_cast<std::ptrdiff_t>(layers));
-            std::unique_ptr<LayeredTagsPieces> learner = SivLayeredTags(views);
+            std::unique_ptr<LayeredTagsPieces> learner = SivLayeredTags(TestEngine(), views);
             ASSERT_TRUE(learner);
             for (std::size_t at = 0; at < length;) {
                 const std::size_t take = std::min<std::size_t>(length - at, gen() % 3 == 0 ? gen() % 40 : gen() % 300000);
@@ -121,7 +125,7 @@ TEST(DataCipher, LayeredTagsAreTheTagsOfEachLayerInTurn)
             ASSERT_EQ(tags.size(), layers);
             Bytes layer = plain;
             for (std::size_t q = 0; q < layers; ++q) {
-                layer = SivEncrypt(std::move(layer), phrases[q]);
+                layer = SivEncrypt(TestEngine(), std::move(layer), phrases[q]);
                 EXPECT_TRUE(std::equal(tags[q].begin(), tags[q].end(), layer.begin()))
                     << "layer " << q << " of " << layers << ", length " << length;
             }
@@ -129,4 +133,4 @@ TEST(DataCipher, LayeredTagsAreTheTagsOfEachLayerInTurn)
 }
 
 } // namespace
-} // namespace yc::crypto
+} // namespace yc::format

@@ -1,5 +1,5 @@
 #include "format/folder_hash.h"
-#include "format/openssl_crypto_services.h"
+#include "app/openssl_crypto_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "format/openssl_crypto_services.h"
-#include "format/primitives.h"
+#include "app/openssl_crypto_services.h"
 #include "platform/tests/freed_memory_watch.h"
+#include "test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@ namespace yc {
 namespace {
 
 using namespace literals;
+using testing_support::Sha256Of;
 
 // A password's digest is its plain SHA-256 below the tree: a guess costs one
 // hash to test, so it must not be left behind.
@@ -17,8 +18,7 @@ TEST(FreedMemory, HoldsNoHashOfAPasswordOnceItsDigestIsMade)
 {
     const Text password = "口令-Watch-7"_t;
     const std::string bytes = password.bytes();
-    const crypto::Digest32 hash =
-        crypto::Sha256(crypto::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const Digest32 hash = Sha256Of(BytesOf(bytes));
     OpenSslCryptoServices crypto({1, 1, 1}, 1000);
     Text digest;
     const std::string_view secret(reinterpret_cast<const char*>(hash.data()), hash.size());

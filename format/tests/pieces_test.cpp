@@ -1,6 +1,7 @@
 #include "format/data_cipher.h"
 #include "format/data_digest.h"
 #include "test_bytes.h"
+#include "test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include <span>
 #include <thread>
 
-namespace yc::crypto {
+namespace yc::format {
 namespace {
+
+using namespace testing_support;
 
 using testing_support::FromString;
 using testing_support::PatternBytes;
@@ -52,7 +55,7 @@ TEST(InPieces, CipherMatchesTheWholeBufferAtEverySizeAndSplit)
 {
     for (std::size_t size : Sizes) {
         const Bytes plain = PatternBytes(size, static_cast<std::uint32_t>(size));
-        const Bytes sealed = SivEncrypt(plain, Phrase);
+        const Bytes sealed = SivEncrypt(TestEngine(), plain, Phrase);
         ASSERT_EQ(sealed.size(), size + 16);
         Tag16 stored{};
         std::memcpy(stored.data(), sealed.data(), stored.size());
@@ -61,7 +64,7 @@ TEST(InPieces, CipherMatchesTheWholeBufferAtEverySizeAndSplit)
                 continue;
             SCOPED_TRACE(testing::Message() << size << " bytes, " << split.name);
             // Encrypting: the tag from every piece, then the key stream over each.
-            std::unique_ptr<DataCipherPieces> encrypt = SivInPieces(Phrase);
+            std::unique_ptr<DataCipherPieces> encrypt = SivInPieces(TestEngine(), Phrase);
             ASSERT_TRUE(encrypt);
             Bytes body = plain;
             for (std::span<std::uint8_t> piece : Cut(body, split))
@@ -76,7 +79,7 @@ TEST(InPieces, CipherMatchesTheWholeBufferAtEverySizeAndSplit)
             EXPECT_TRUE(std::equal(body.begin(), body.end(), sealed.begin() + 16));
 
             // Decrypting: the key stream undone, the tag recomputed from the plain.
-            std::unique_ptr<DataCipherPieces> decrypt = SivInPieces(Phrase);
+            std::unique_ptr<DataCipherPieces> decrypt = SivInPieces(TestEngine(), Phrase);
             offset = 0;
             for (std::span<std::uint8_t> piece : Cut(body, split)) {
                 ASSERT_TRUE(decrypt->ApplyKeyStream(stored, offset, piece));
@@ -98,7 +101,7 @@ TEST(InPieces, AnotherPhraseOrAChangedByteGivesAnotherTag)
     const std::pair<const Bytes*, Bytes> cases[3] = {{&plain, Phrase}, {&plain, FromString(" h8d2W4p7s9k")},
                                                      {&changed, Phrase}};
     for (int i = 0; i < 3; ++i) {
-        std::unique_ptr<DataCipherPieces> cipher = SivInPieces(cases[i].second);
+        std::unique_ptr<DataCipherPieces> cipher = SivInPieces(TestEngine(), cases[i].second);
         cipher->AddToTag(*cases[i].first);
         tags[i] = cipher->Tag();
     }
@@ -110,11 +113,11 @@ TEST(InPieces, DigestMatchesTheWholeBufferAtEverySizeAndSplit)
 {
     for (std::size_t size : Sizes) {
         Bytes data = PatternBytes(size, static_cast<std::uint32_t>(size) + 7);
-        const std::string whole = LeafDigest(data);
+        const std::string whole = LeafDigest(TestEngine(), data);
         for (const Split& split : Splits) {
             if (size > split.upTo)
                 continue;
-            std::unique_ptr<DigestPieces> digest = LeafDigestInPieces(1);
+            std::unique_ptr<DigestPieces> digest = LeafDigestInPieces(TestEngine(), 1);
             for (std::span<std::uint8_t> piece : Cut(data, split))
                 digest->Add(0, piece);
             EXPECT_EQ(digest->Finish().bytes(), whole) << size << " bytes, " << split.name;
@@ -129,9 +132,9 @@ TEST(InPieces, DigestSharedBetweenLanesOnThreadsMatchesTheWholeBuffer)
     const std::vector<std::size_t> sizes = {0, 1, Leaf - 1, Leaf, Leaf + 1, 3 * Leaf + 17};
     for (std::size_t size : sizes) {
         Bytes data = PatternBytes(size, static_cast<std::uint32_t>(size) + 3);
-        const std::string whole = LeafDigest(data);
+        const std::string whole = LeafDigest(TestEngine(), data);
         for (int lanes : {2, 3}) {
-            std::unique_ptr<DigestPieces> digest = LeafDigestInPieces(lanes);
+            std::unique_ptr<DigestPieces> digest = LeafDigestInPieces(TestEngine(), lanes);
             std::vector<std::thread> threads;
             for (int lane = 0; lane < lanes; ++lane)
                 threads.emplace_back([&, lane] {
@@ -146,4 +149,4 @@ TEST(InPieces, DigestSharedBetweenLanesOnThreadsMatchesTheWholeBuffer)
 }
 
 } // namespace
-} // namespace yc::crypto
+} // namespace yc::format

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 
-namespace yc::crypto {
+namespace yc::format {
 namespace {
 
 using testing_support::Hex;
@@ -57,4 +57,4 @@ TEST(VaesCtr, GivesOpenSslsKeyStream)
 }
 
 } // namespace
-} // namespace yc::crypto
+} // namespace yc::format

@@ -1,7 +1,8 @@
-#include "format/primitives.h"
+#include "format/ciphers.h"
 #include "format/wide_ghash.h"
 #include "format/wide_instructions.h"
 #include "test_bytes.h"
+#include "test_engine.h"
 
 #include <openssl/evp.h>
 
@@ -9,8 +10,10 @@
 
 #include <random>
 
-namespace yc::crypto {
+namespace yc::format {
 namespace {
+
+using namespace testing_support;
 
 using testing_support::Hex;
 using testing_support::PatternBytes;
@@ -46,9 +49,9 @@ TEST(WideGhash, GmacGivesOpenSslsTagWholeAndInPieces)
                              std::size_t{(1 << 20) + 33}}) {
         const Bytes data = PatternBytes(size, static_cast<std::uint32_t>(size));
         const std::string expected = Hex(OpenSslGmac(key, data));
-        EXPECT_EQ(Hex(Gmac(key.data(), data)), expected) << "whole, size " << size;
+        EXPECT_EQ(Hex(GmacOf(key.data(), data)), expected) << "whole, size " << size;
 
-        GmacStream pieces(key.data());
+        GmacStream pieces(TestEngine().primitives, key.data());
         for (std::size_t at = 0; at < size;) {
             const std::size_t take = std::min<std::size_t>(size - at, gen() % (3 * Round));
             pieces.Add(ByteView(data.data() + at, take));
@@ -86,7 +89,7 @@ void SealAndOpenEverySize()
     std::uint32_t seed = 13;
     const auto random = [&seed](std::size_t size) { return PatternBytes(size, ++seed); };
     const Bytes key = random(32), nonce = random(GcmNonceSize);
-    Aes256Gcm gcm(key.data());
+    Aes256Gcm gcm(TestEngine().primitives, key.data());
     for (std::size_t aadSize : {0, 5, 16, 45})
         for (std::size_t size : {0, 1, 15, 16, 17, 255, 256, 257, (1 << 20) + 3}) {
             const Bytes aad = random(aadSize), plain = random(size);
@@ -133,4 +136,4 @@ TEST(Aes256Gcm, SealsAndOpensAsOpenSslDoes)
 }
 
 } // namespace
-} // namespace yc::crypto
+} // namespace yc::format

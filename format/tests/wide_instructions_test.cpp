@@ -1,14 +1,17 @@
-#include "format/primitives.h"
+#include "format/ciphers.h"
 #include "format/wide_instructions.h"
 #include "test_bytes.h"
+#include "test_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace yc::crypto {
+namespace yc::format {
 namespace {
+
+using namespace testing_support;
 
 using testing_support::Hex;
 using testing_support::PatternBytes;
@@ -25,15 +28,15 @@ std::vector<std::string> WrapperResults()
         Block16 counter{};
         counter[15] = 0xF0;
         Bytes ctr(size);
-        EXPECT_TRUE(Aes256Ctr(key.data()).Apply(counter, 3, plain.data(), ctr.data(), size));
+        EXPECT_TRUE(Aes256Ctr(TestEngine().primitives, key.data()).Apply(counter, 3, plain.data(), ctr.data(), size));
         Bytes stream(size, 0x5A);
-        EXPECT_TRUE(Aes256Ctr(key.data()).KeyStream(counter, 3, stream.data(), size));
+        EXPECT_TRUE(Aes256Ctr(TestEngine().primitives, key.data()).KeyStream(counter, 3, stream.data(), size));
 
-        GmacStream gmac(key.data());
+        GmacStream gmac(TestEngine().primitives, key.data());
         for (std::size_t at = 0; at < size; at += 100)
             gmac.Add(ByteView(plain.data() + at, std::min<std::size_t>(100, size - at)));
 
-        Aes256Gcm gcm(key.data());
+        Aes256Gcm gcm(TestEngine().primitives, key.data());
         Bytes sealed = plain;
         Block16 tag{};
         EXPECT_TRUE(gcm.Seal(nonce.data(), aad, sealed.data(), size, tag.data()));
@@ -60,4 +63,4 @@ TEST(WideInstructions, TheOpenSslPathsGiveTheSameBytes)
 }
 
 } // namespace
-} // namespace yc::crypto
+} // namespace yc::format

@@ -181,6 +181,7 @@ bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> dat
     // One writer at a time: the kernel takes the file's lock for each write, and
     // a thread waiting for that lock spins on its core while this one sleeps.
     const std::lock_guard<std::mutex> oneWriter(writing_);
+    size_ = std::max(size_, offset + left);
     while (left > 0) {
         // Large writes make the page cache take large folios, which come from the
         // free blocks a virtual machine's host has reclaimed: copying into them

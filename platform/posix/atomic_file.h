@@ -48,7 +48,8 @@ public:
     bool Write(std::span<const std::uint8_t> data);
     // Sets aside the next `size` bytes for WriteAt and gives their offset.
     std::uint64_t Reserve(std::uint64_t size);
-    // Fills part of a reserved range; several threads may each fill their own.
+    // Writes at `offset`, within a reserved range or past the end; several
+    // threads may each write their own range.
     bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data);
     // Sets aside room for a file of about `size` bytes, so that writing into it
     // later only copies: the file system hands out its blocks (a tmpfs its

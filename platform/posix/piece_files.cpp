@@ -3,6 +3,7 @@
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/file_reading.h"
 #include "platform/posix/file_version.h"
+#include "platform/path.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@ public:
 
     bool ChangedSinceOpen() override { return !opened_.StillNamed(); }
 
+    bool MayBeReplacedBy(const Text& output) override { return opened_.SafeToReplace(osPath(output)); }
+
 private:
     int fd_;
     FileVersion opened_;
@@ -31,8 +34,12 @@ public:
     explicit AtomicSink(const std::string& target) : file_(target) {}
     bool IsOpen() const { return file_.IsOpen(); }
     bool Write(std::span<const std::uint8_t> piece) override { return file_.Write(piece); }
+    bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> piece) override
+    {
+        return file_.WriteAt(offset, piece);
+    }
     void SetAsideRoom(std::uint64_t size) override { file_.PreallocateBeside(size); }
-    bool Commit(const std::function<bool()>& stillWanted) override { return file_.Commit(stillWanted); }
+    bool Commit(const MayReplace& mayReplace) override { return file_.Commit(mayReplace); }
 
 private:
     AtomicFile file_;

@@ -24,7 +24,9 @@ public:
         return result;
     }
 
-    std::unique_ptr<ProtectedStream> OpenProtected(const Text&, StreamMode, const Text&, int) override { unused(); }
+    CryptoPrimitives& Primitives() override { unused(); }
+    WorkerPool& Pool() override { unused(); }
+    ScryptParams StreamCost() const override { unused(); }
     std::optional<Bytes> DecryptData(Bytes, const Text&) override { unused(); }
     Text DataDigest(const Bytes&) override { unused(); }
     std::unique_ptr<DataCipherPieces> DataCipherInPieces(const Text&) override { unused(); }

@@ -3,6 +3,7 @@
 #include "platform/posix/tests/mapping_flags.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,6 +40,24 @@ TEST(CoreDumps, LargeContentBuffersAreLeftOut)
     EXPECT_TRUE(LeftOutOfCoreDumps(page + 4096));
     // Only whole pages inside the buffer: the first page is shared with what lies before it.
     EXPECT_FALSE(LeftOutOfCoreDumps(page));
+}
+
+// Under a CPU mask (taskset, a container's cpuset) the threads are as many as
+// the cores the process may run on, not the machine's.
+TEST(UsableCores, AreTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t before;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(UsableCores(), static_cast<std::size_t>(CPU_COUNT(&before)));
+    int first = 0;
+    while (!CPU_ISSET(first, &before))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(UsableCores(), 1u);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
 }
 
 } // namespace

@@ -1,16 +1,22 @@
 #pragma once
-#include "format/crypto_params.h"
+#include "format/engine.h"
+#include "platform/crypto_params.h"
+#include "platform/crypto_primitives.h"
 #include "platform/crypto_services.h"
+#include "platform/worker_pool.h"
 
 namespace yc {
 
-// The data-protection services over OpenSSL 3.0.
-class OpenSslCryptoServices : public CryptoServices {
+// The data-protection services, built from the format's constructions over
+// any binding of the primitives, on one worker pool.
+class FormatCryptoServices : public CryptoServices {
 public:
-    OpenSslCryptoServices(ScryptParams scrypt, std::uint32_t folderHashIterations);
+    FormatCryptoServices(CryptoPrimitives& primitives, WorkerPool& pool, ScryptParams scrypt,
+                         std::uint32_t folderHashIterations);
 
-    std::unique_ptr<ProtectedStream> OpenProtected(const Text& path, StreamMode mode, const Text& password,
-                                                   int protectionLevel) override;
+    CryptoPrimitives& Primitives() override { return engine_.primitives; }
+    WorkerPool& Pool() override { return engine_.pool; }
+    ScryptParams StreamCost() const override { return scrypt_; }
     Bytes EncryptData(Bytes data, const Text& phrase) override;
     std::optional<Bytes> DecryptData(Bytes data, const Text& phrase) override;
     Text DataDigest(const Bytes& data) override;
@@ -22,6 +28,7 @@ public:
     bool VerifyFolderPassword(const Text& entry, const Text& typed) override;
 
 private:
+    format::Engine engine_;
     ScryptParams scrypt_;
     std::uint32_t folderHashIterations_;
 };

@@ -1,4 +1,4 @@
-#include "platform/posix/fault_in_ahead.h"
+#include "format/fault_in_ahead.h"
 #include "platform/tests/thread_limit.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace yc {
+namespace yc::format {
 namespace {
 
 constexpr std::size_t Size = 64 * 1024 * 1024;
@@ -38,7 +38,8 @@ TEST(FaultInAhead, FaultsEveryPageInAndKeepsTheContent)
         GTEST_SKIP() << "this kernel cannot populate a mapping in advance";
     std::memset(buffer.data, 0x5A, 3 * 4096);
     {
-        const FaultInAhead faulting(buffer.data, Size, 3);
+        WorkerPool pool(4);
+        const FaultInAhead faulting(pool, buffer.data, Size, 3);
     }
     EXPECT_EQ(buffer.ResidentPages(), Size / 4096);
     for (std::size_t i = 0; i < 3 * 4096; ++i)
@@ -51,7 +52,8 @@ TEST(FaultInAhead, WithoutAThreadToSpareTheBufferIsJustFilledAsUsual)
     const std::string outcome = testing_support::OutcomeWithThreadsLimited(0, 20, [] {
         Mapping buffer;
         try {
-            const FaultInAhead faulting(buffer.data, Size, 3);
+            WorkerPool pool(4);
+            const FaultInAhead faulting(pool, buffer.data, Size, 3);
             std::memset(buffer.data, 1, Size);
         } catch (...) {
             return 1;
@@ -62,4 +64,4 @@ TEST(FaultInAhead, WithoutAThreadToSpareTheBufferIsJustFilledAsUsual)
 }
 
 } // namespace
-} // namespace yc
+} // namespace yc::format

@@ -1,18 +1,36 @@
-#include "format/primitives.h"
+#include "format/ciphers.h"
+#include "format/scrypt.h"
+#include "format/wide_instructions.h"
 #include "test_bytes.h"
+#include "test_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace yc::crypto {
+namespace yc::format {
 namespace {
 
 using testing_support::FromHex;
 using testing_support::FromString;
 using testing_support::Hex;
 
-Bytes Repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
+using testing_support::TestEngine;
+
+// Each check runs on this CPU's wide instructions, where it has them, and on
+// the binding's primitives alone.
+class FormatCiphers : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { AllowWideInstructions(GetParam()); }
+    void TearDown() override { AllowWideInstructions(true); }
+};
+
+Block16 EncryptBlock(const Bytes& key, const Block16& in)
+{
+    Block16 out{};
+    EXPECT_TRUE(TestEngine().primitives.Aes256Block(key.data(), in, out));
+    return out;
+}
 
 std::string CtrHex(const std::string& keyHex, const std::string& counterHex, std::uint64_t blockIndex,
                    const std::string& inputHex)
@@ -20,7 +38,7 @@ std::string CtrHex(const std::string& keyHex, const std::string& counterHex, std
     Bytes key = FromHex(keyHex), input = FromHex(inputHex), counterBytes = FromHex(counterHex);
     Block16 counter{};
     std::copy(counterBytes.begin(), counterBytes.end(), counter.begin());
-    Aes256Ctr ctr(key.data());
+    Aes256Ctr ctr(TestEngine().primitives, key.data());
     Bytes out(input.size());
     EXPECT_TRUE(ctr.Apply(counter, blockIndex, input.data(), out.data(), input.size()));
     return Hex(out);
@@ -29,23 +47,39 @@ std::string CtrHex(const std::string& keyHex, const std::string& counterHex, std
 std::string ScryptHex(const std::string& password, const std::string& salt, ScryptParams params, std::size_t size)
 {
     Bytes out(size);
-    EXPECT_TRUE(Scrypt(FromString(password), FromString(salt), params, out));
+    EXPECT_TRUE(Scrypt(TestEngine(), FromString(password), FromString(salt), params, out));
     return Hex(out);
 }
 
-std::string HkdfHex(const Bytes& ikm, const Bytes& salt, const Bytes& info, std::size_t size)
+std::string GmacHex(const Bytes& key, const Bytes& data)
 {
-    Bytes out(size);
-    EXPECT_TRUE(Hkdf(ikm, salt, info, out));
-    return Hex(out);
+    GmacStream gmac(TestEngine().primitives, key.data());
+    // In uneven pieces: a partial block carried between them.
+    const std::size_t cut = data.size() / 3;
+    gmac.Add(ByteView(data).first(cut));
+    gmac.Add(ByteView(data).subspan(cut));
+    return Hex(gmac.Finish());
 }
 
-std::string Pbkdf2Hex(const std::string& password, const std::string& salt, std::uint32_t iterations,
-                      std::size_t size)
+// Seals `plain` under `key` and `nonce`; gives ciphertext and tag, and checks
+// that the seal opens again and a changed tag does not.
+std::string GcmHex(const std::string& keyHex, const std::string& nonceHex, const std::string& plainHex)
 {
-    Bytes out(size);
-    EXPECT_TRUE(Pbkdf2Sha256(FromString(password), FromString(salt), iterations, out));
-    return Hex(out);
+    const Bytes key = FromHex(keyHex), nonce = FromHex(nonceHex);
+    Bytes data = FromHex(plainHex);
+    const Bytes plain = data;
+    Aes256Gcm gcm(TestEngine().primitives, key.data());
+    std::uint8_t tag[16];
+    EXPECT_TRUE(gcm.Seal(nonce.data(), {}, data.data(), data.size(), tag));
+    const std::string sealed = Hex(data) + Hex(tag, 16);
+    Bytes opened = data;
+    tag[0] ^= 1;
+    EXPECT_FALSE(gcm.Open(nonce.data(), {}, opened.data(), opened.size(), tag));
+    tag[0] ^= 1;
+    opened = data;
+    EXPECT_TRUE(gcm.Open(nonce.data(), {}, opened.data(), opened.size(), tag));
+    EXPECT_TRUE(opened == plain);
+    return sealed;
 }
 
 // NIST SP 800-38A F.5.5 (CTR-AES256); its counter carries out of the last byte.
@@ -62,68 +96,56 @@ struct Vector {
     std::string expected;
 };
 
-TEST(PrimitiveVectors, OurWrappersGiveThePublishedResults)
+TEST_P(FormatCiphers, GiveThePublishedResults)
 {
     const std::vector<Vector> vectors = {
-        {"FIPS 180-2 SHA-256 \"abc\"", [] { return Hex(Sha256(FromString("abc"))); },
-         "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"SHA-256 of nothing", [] { return Hex(Sha256({})); },
-         "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"RFC 4231 case 1", [] { return Hex(HmacSha256(Repeat(0x0b, 20), FromString("Hi There"))); },
-         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
-        {"RFC 4231 case 2",
-         [] { return Hex(HmacSha256(FromString("Jefe"), FromString("what do ya want for nothing?"))); },
-         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
-        {"FIPS 197 C.3 AES-256",
-         [] {
-             Bytes key = FromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
-             Bytes plain = FromHex("00112233445566778899aabbccddeeff");
-             Block16 block{};
-             std::copy(plain.begin(), plain.end(), block.begin());
-             return Hex(Aes256EncryptBlock(key.data(), block));
-         },
-         "8ea2b7ca516745bfeafc49904b496089"},
         {"GCM test case 13: GMAC under the zero 256-bit key with the zero IV",
-         [] { return Hex(Gmac(Bytes(32, 0).data(), {})); }, "530f8afbc74536b9a963b4f1c4cb738b"},
+         [] { return GmacHex(Bytes(32, 0), {}); }, "530f8afbc74536b9a963b4f1c4cb738b"},
+        {"GCM test case 14: one zero block under the zero 256-bit key",
+         [] { return GcmHex(std::string(64, '0'), std::string(24, '0'), std::string(32, '0')); },
+         "cea7403d4d606b6e074ec5d3baf39d18d0d1c8a799996bf0265b98b5d48ab919"},
         {"SP 800-38A F.5.5 whole", [] { return CtrHex(CtrKey, CtrCounter, 0, CtrPlain); }, CtrCipher},
         {"SP 800-38A F.5.5 from block 2",
          [] { return CtrHex(CtrKey, CtrCounter, 2, CtrPlain.substr(64)); }, CtrCipher.substr(64)},
         {"SP 800-38A F.5.5 block 1 alone",
          [] { return CtrHex(CtrKey, CtrCounter, 1, CtrPlain.substr(32, 32)); }, CtrCipher.substr(32, 32)},
-        {"RFC 7914 scrypt 1", [] { return ScryptHex("", "", {4, 1, 1}, 64); },
-         "77d6576238657b203b19ca42c18a0497f16b4844e3074ae8dfdffa3fede21442"
-         "fcd0069ded0948f8326a753a0fc81f17e8d3e0fb2e0d3628cf35e20c38d18906"},
-        {"RFC 7914 scrypt 2", [] { return ScryptHex("password", "NaCl", {10, 8, 16}, 64); },
-         "fdbabe1c9d3472007856e7190d01e9fe7c6ad7cbc8237830e77376634b373162"
-         "2eaf30d92e22a3886ff109279d9830dac727afb94a83ee6d8360cbdfa2cc0640"},
-        {"RFC 7914 scrypt 3", [] { return ScryptHex("pleaseletmein", "SodiumChloride", {14, 8, 1}, 64); },
-         "7023bdcb3afd7348461c06cd81fd38ebfda8fbba904f8e3ea9b543f6545da1f2"
-         "d5432955613f0fcf62d49705242a9af9e61e85dc0d651e40dfcf017b45575887"},
-        {"RFC 5869 case 1",
-         [] {
-             return HkdfHex(Repeat(0x0b, 22), FromHex("000102030405060708090a0b0c"),
-                            FromHex("f0f1f2f3f4f5f6f7f8f9"), 42);
-         },
-         "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865"},
-        {"RFC 5869 case 3 (no salt, no info)", [] { return HkdfHex(Repeat(0x0b, 22), {}, {}, 42); },
-         "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a96c8"},
-        {"RFC 7914 PBKDF2-HMAC-SHA256", [] { return Pbkdf2Hex("passwd", "salt", 1, 64); },
-         "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
-         "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"},
     };
     for (const Vector& v : vectors)
         EXPECT_EQ(v.compute(), v.expected) << v.source;
 }
 
+// A GMAC is the same whether its data comes whole or in pieces, on either path.
+TEST_P(FormatCiphers, GmacOfLongDataMatchesTheBindingsOwn)
+{
+    const Bytes key = FromHex(CtrKey);
+    const Bytes data = testing_support::PatternBytes(100003);
+    const std::unique_ptr<GmacHash> bound = TestEngine().primitives.Gmac(key.data());
+    bound->Add(data);
+    EXPECT_EQ(GmacHex(key, data), Hex(bound->Finish()));
+}
+
+TEST(Scrypt, GivesThePublishedResults)
+{
+    EXPECT_EQ(ScryptHex("", "", {4, 1, 1}, 64),
+              "77d6576238657b203b19ca42c18a0497f16b4844e3074ae8dfdffa3fede21442"
+              "fcd0069ded0948f8326a753a0fc81f17e8d3e0fb2e0d3628cf35e20c38d18906");
+    EXPECT_EQ(ScryptHex("password", "NaCl", {10, 8, 16}, 64),
+              "fdbabe1c9d3472007856e7190d01e9fe7c6ad7cbc8237830e77376634b373162"
+              "2eaf30d92e22a3886ff109279d9830dac727afb94a83ee6d8360cbdfa2cc0640");
+    EXPECT_EQ(ScryptHex("pleaseletmein", "SodiumChloride", {14, 8, 1}, 64),
+              "7023bdcb3afd7348461c06cd81fd38ebfda8fbba904f8e3ea9b543f6545da1f2"
+              "d5432955613f0fcf62d49705242a9af9e61e85dc0d651e40dfcf017b45575887");
+}
+
 // The key stream at any block offset is AES of the counter advanced as one
 // 128-bit big-endian number, also where it carries across 32, 64 and 128 bits.
-TEST(Aes256Ctr, KeyStreamAtAnyOffsetFollowsTheFullWidthCounter)
+TEST_P(FormatCiphers, KeyStreamAtAnyOffsetFollowsTheFullWidthCounter)
 {
     const Bytes key = FromHex(CtrKey);
     const std::vector<std::string> counters = {
         "000000000000000000000000fffffffe", "00000000000000007ffffffffffffffe",
         "fffffffffffffffffffffffffffffffe", "0123456789abcdef0123456789abcdef"};
-    Aes256Ctr ctr(key.data());
+    Aes256Ctr ctr(TestEngine().primitives, key.data());
     for (const std::string& counterHex : counters) {
         Bytes counterBytes = FromHex(counterHex);
         Block16 counter{};
@@ -132,7 +154,7 @@ TEST(Aes256Ctr, KeyStreamAtAnyOffsetFollowsTheFullWidthCounter)
             Bytes stream(4 * 16, 0);
             ASSERT_TRUE(ctr.Apply(counter, offset, stream.data(), stream.data(), stream.size()));
             for (std::uint64_t i = 0; i < 4; ++i) {
-                Block16 expected = Aes256EncryptBlock(key.data(), AddToCounter(counter, offset + i));
+                Block16 expected = EncryptBlock(key, AddToCounter(counter, offset + i));
                 EXPECT_EQ(Hex(stream.data() + i * 16, 16), Hex(expected)) << counterHex << " +" << offset + i;
             }
         }
@@ -153,7 +175,7 @@ TEST(Scrypt, RefusesCostsOutsideTheLimits)
     for (const ScryptParams& params : refused) {
         Bytes out(32);
         EXPECT_FALSE(WithinScryptLimits(params)) << params.logN << "," << params.r << "," << params.p;
-        EXPECT_FALSE(Scrypt(FromString("pw"), FromString("salt"), params, out))
+        EXPECT_FALSE(Scrypt(TestEngine(), FromString("pw"), FromString("salt"), params, out))
             << params.logN << "," << params.r << "," << params.p;
     }
     const std::vector<ScryptParams> accepted = {
@@ -173,5 +195,7 @@ TEST(AddToCounter, CarriesThroughAllSixteenBytes)
     EXPECT_EQ(Hex(AddToCounter(low, 0x0102)), "00000000000000000000000000000201");
 }
 
+INSTANTIATE_TEST_SUITE_P(WideAndBound, FormatCiphers, ::testing::Bool());
+
 } // namespace
-} // namespace yc::crypto
+} // namespace yc::format
