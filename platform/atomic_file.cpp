@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -89,6 +90,21 @@ unsigned newFileMode()
     return 0666u & ~mask;
 }
 
+// The permission bits of the file being replaced, for the new one at `fd`. Only
+// a file of this user's own, not a link, keeps them: another user's file, or the
+// file a planted link names, would hand its bits, readable by that user, to what
+// is written. The group goes along with the bits, where the new file may have it.
+std::optional<unsigned> keptMode(int fd, const std::string& target)
+{
+    struct stat old {}, fresh {};
+    if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || old.st_uid != ::geteuid() ||
+        ::fstat(fd, &fresh) != 0)
+        return std::nullopt;
+    if (fresh.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+        return std::nullopt;
+    return old.st_mode & 07777;
+}
+
 // Removes temporary files a crashed write left in `folder`: only names of our
 // kind, regular files of this user with no other link, unwritten for a while,
 // that no live writer holds locked.
@@ -144,11 +160,7 @@ AtomicFile::AtomicFile(std::string target, TemporaryFile kind, NewFileMode newMo
     // Held until the file is in place or gone: tells a live write from a crashed one.
     ::flock(fd_, LOCK_EX | LOCK_NB);
     writeBehind_.emplace(fd_);
-    struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0)
-        mode_ = old.st_mode & 07777;
-    else
-        mode_ = newFileMode() & (newMode == NewFileMode::OwnerOnly ? 0600u : 0666u);
+    mode_ = keptMode(fd_, target_).value_or(newFileMode() & (newMode == NewFileMode::OwnerOnly ? 0600u : 0666u));
 }
 
 AtomicFile::~AtomicFile()
