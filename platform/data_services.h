@@ -58,7 +58,9 @@ public:
     // How many bytes one file may take in memory for the work starting now.
     virtual std::uint64_t MemoryBudget() = 0;
     // File managers skip names listed in the parent folder's ".hidden" file: adds or
-    // removes the path's last component there, keeping every other line.
+    // removes the path's last component there, keeping every other line. A list
+    // that is not this user's to rewrite (a link, another user's file) is left
+    // alone, which is no failure; one that cannot be read or written is.
     virtual bool SetHiddenInParent(const Text& path, bool hidden) = 0;
 };
 

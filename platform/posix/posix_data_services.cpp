@@ -273,15 +273,9 @@ bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
     if (name.empty() || name.find('\n') != std::string::npos)
         return false;
     Text folder = parentPrefix(folderPath);
-    std::string listPath = osPath(folder + Text::fromUtf8(".hidden"));
-    std::optional<Bytes> content = readFileOrEmptyWhenMissing(listPath, AnySize);
-    if (!content)
-        return false;
-    std::string updated = withHiddenName(asChars(*content), name, hidden);
-    // Nothing to change (also no list to create when a name is taken off).
-    if (updated == asChars(*content))
-        return true;
-    return WriteFileAtomically(listPath, BytesOf(updated));
+    // A list left alone leaves the folder in view under its new name: the
+    // rename, which is the cloak itself, stands.
+    return setHiddenName(osPath(folder + Text::fromUtf8(".hidden")), name, hidden) != HiddenListed::Failed;
 }
 
 } // namespace yc
