@@ -47,7 +47,9 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     const std::optional<Text> target = textOfOsPath(out);
     if (!target)
         return Outcome::EncryptedNotWritten;
-    switch (ProtectFile(crypto, data, *source, *target, password, options.memoryBudget, options.progress)) {
+    if (!options.memoryBudget)
+        return Outcome::SourceUnreadable;
+    switch (ProtectFile(crypto, data, *source, *target, password, *options.memoryBudget, options.progress)) {
     case FileWritten::Written: return Outcome::Done;
     case FileWritten::SourceUnreadable: return SourceFailure(in);
     case FileWritten::NotWritten: break;
@@ -63,10 +65,10 @@ Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::st
     if (!target)
         return Outcome::DecryptedNotWritten;
     const std::optional<Text> source = textOfOsPath(in);
-    if (!source)
+    if (!source || !options.memoryBudget)
         return Outcome::CannotOpen;
     PosixDataServices data;
-    ProtectedFileReading reading(crypto, data, *source, password, options.memoryBudget);
+    ProtectedFileReading reading(crypto, data, *source, password, *options.memoryBudget);
     const ReadResult result = reading.CheckAndDecryptTo(*target, options.progress);
     if (result.outcome == ReadOutcome::Valid && !result.written)
         return Outcome::DecryptedNotWritten;
@@ -76,10 +78,10 @@ Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::st
 Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options)
 {
     const std::optional<Text> source = textOfOsPath(in);
-    if (!source)
+    if (!source || !options.memoryBudget)
         return Outcome::CannotOpen;
     PosixDataServices data;
-    ProtectedFileReading reading(crypto, data, *source, password, options.memoryBudget);
+    ProtectedFileReading reading(crypto, data, *source, password, *options.memoryBudget);
     return OutcomeOf(reading.Verify(options.progress));
 }
 

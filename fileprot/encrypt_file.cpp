@@ -5,6 +5,8 @@
 #include "fileprot/output_folders.h"
 #include "fileprot/protected_file_pieces.h"
 
+#include <optional>
+
 namespace yc {
 
 void EncryptChosenFile(FilePageContext& page)
@@ -35,9 +37,12 @@ void EncryptChosenFile(FilePageContext& page)
     // A source within the memory budget is read whole while the output's key is
     // derived; a larger one is read in pieces. Either way the output replaces
     // its target only at the end, so an output naming the source loses nothing.
+    // Work that cannot fit in the memory left fails as a read does.
     gui.RunBusy([&] {
-        outcome = ProtectFile(page.crypto, page.data, source, output, password, page.data.MemoryBudget(),
-                              [&gui](double fraction) { gui.ReportProgress(fraction); });
+        const std::optional<std::uint64_t> budget = page.data.MemoryBudget();
+        outcome = !budget ? FileWritten::SourceUnreadable
+                          : ProtectFile(page.crypto, page.data, source, output, password, *budget,
+                                        [&gui](double fraction) { gui.ReportProgress(fraction); });
     });
     switch (outcome) {
     case FileWritten::SourceUnreadable:

@@ -245,7 +245,10 @@ bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data, cons
     return WriteFileAtomically(osPath(path), data, stillWanted);
 }
 
-PosixDataServices::PosixDataServices(std::optional<std::uint64_t> memoryLimit) : memoryLimit_(memoryLimit) {}
+PosixDataServices::PosixDataServices(std::optional<std::uint64_t> memoryLimit, std::uint64_t keyTable)
+    : memoryLimit_(memoryLimit), keyTable_(keyTable)
+{
+}
 
 std::unique_ptr<PieceSource> PosixDataServices::OpenPieceSource(const Text& path)
 {
@@ -257,9 +260,9 @@ std::unique_ptr<PieceSink> PosixDataServices::CreatePieceSink(const Text& path)
     return yc::CreatePieceSink(osPath(path));
 }
 
-std::uint64_t PosixDataServices::MemoryBudget()
+std::optional<std::uint64_t> PosixDataServices::MemoryBudget()
 {
-    return memoryLimit_ ? *memoryLimit_ : ShareOfAvailableMemory();
+    return MemoryBudgetBeside(keyTable_, memoryLimit_);
 }
 
 bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
