@@ -84,6 +84,9 @@ TEST(SetHiddenInParent, LinesAcrossReadsAreToldByTheirWholeBytes)
 // same, every other line kept.
 TEST(SetHiddenInParent, AListOfAnySizeTakesLittleMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer maps more than the limit leaves";
+#endif
     ScratchFolder folder;
     folder.makeFolder("parent/a");
     std::string list;
