@@ -265,14 +265,19 @@ void AtomicFile::Preallocate(std::uint64_t size)
 {
     if (fd_ < 0)
         return;
-    // Also when it fails: a file system short of room may keep part of it.
-    preallocated_ = true;
     // A part at a time, and only until the writing begins: the file system lets
     // a write wait for the part in hand, never for the whole.
     constexpr std::uint64_t Part = 64 * 1024 * 1024;
-    for (std::uint64_t at = 0; at < size && !writingStarted_; at += Part)
-        if (::fallocate(fd_, 0, static_cast<off_t>(at), static_cast<off_t>(std::min(Part, size - at))) != 0)
+    for (std::uint64_t at = 0; at < size && !writingStarted_; at += Part) {
+        const bool setAside = ::fallocate(fd_, 0, static_cast<off_t>(at), static_cast<off_t>(std::min(Part, size - at))) == 0;
+        // Marked only where room may have been set aside: a file system short
+        // of room may keep part of it, one without fallocate keeps none, and
+        // fusefat then refuses the truncate that would give it back.
+        if (setAside || (errno != EOPNOTSUPP && errno != ENOSYS))
+            preallocated_ = true;
+        if (!setAside)
             return;
+    }
 }
 
 void AtomicFile::PreallocateBeside(std::uint64_t size)
@@ -301,7 +306,10 @@ bool AtomicFile::Commit(const std::function<bool()>& stillWanted)
     }
     // Room set aside past the end goes back before the file is synced.
     const bool sized = !preallocated_ || ::ftruncate(fd_, static_cast<off_t>(size_)) == 0;
-    bool ok = sized && writeBehind_->Wait() && ::fchmod(fd_, mode_) == 0 && ::fsync(fd_) == 0 &&
+    // A file system that keeps no permission bits (fusefat) has none to set:
+    // the file is then as open as the file system makes every file.
+    const auto givenMode = [this] { return ::fchmod(fd_, mode_) == 0 || errno == ENOSYS || errno == EOPNOTSUPP; };
+    bool ok = sized && writeBehind_->Wait() && givenMode() && ::fsync(fd_) == 0 &&
               (!temp_.empty() || LinkUnnamed());
     writeBehind_.reset();
     // Closing can report a late write error.

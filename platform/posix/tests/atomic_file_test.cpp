@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 #include "platform/ending_signals.h"
 #include "platform/temporary_names.h"
+#include "fuse_volume.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -422,6 +423,25 @@ TEST(AtomicFile, NoRoomIsSetAsideOnceTheWritingHasBegun)
         EXPECT_EQ(std::filesystem::file_size(entry.path()), 4u) << entry.path();
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(folder.get("target"), "head");
+}
+
+// A FAT stick as Debian mounts it through fusefat has no fallocate, and refuses
+// a truncate to a file's own size: set aside nothing, the file is not cut
+// back, and the write succeeds.
+TEST(AtomicFile, AFileSystemWithoutRoomToSetAsideIsWrittenAsAnyOther)
+{
+    const testing_support::FuseVolume volume(testing_support::FuseVolume::Kind::Fat);
+    if (!volume.Unavailable().empty())
+        GTEST_SKIP() << volume.Unavailable();
+    ScratchFolder folder(volume.Root());
+    const std::string content(300000, 'f');
+    for (const std::uint64_t room : {std::uint64_t{0}, std::uint64_t{1} << 20}) {
+        AtomicFile file((folder.root() / "out").string());
+        file.Preallocate(room);
+        ASSERT_TRUE(file.Write(bytesOf(content)));
+        EXPECT_TRUE(file.Commit()) << "room " << room;
+        EXPECT_TRUE(folder.get("out") == content) << "room " << room;
+    }
 }
 
 // Room set aside beyond what is written, or short of it, never shows in the file.
