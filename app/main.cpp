@@ -29,8 +29,8 @@ int main(int argc, char** argv)
     settings.userDataDir = start.userDataDir;
     settings.userDocumentsDir = start.userDocumentsDir;
     yc::QtDialogs dialogs;
-    yc::QtRuntime gui(dialogs);
     yc::QtShell shell(dialogs);
+    yc::QtRuntime gui(dialogs, [&shell](const yc::Text& address) { shell.OpenUrl(address); });
     const yc::ScryptParams cost{settings.scryptLogN, settings.scryptR, settings.scryptP};
     yc::PosixDataServices data(std::nullopt, yc::KeyTableBytes(cost));
     yc::OpenSslCryptoServices crypto(cost, settings.folderHashIterations);
