@@ -104,7 +104,8 @@ private:
 
 class MemoryGroupRun : public ::testing::Test {
 protected:
-    MemoryGroupRun()
+    // A source of 100 MiB.
+    void PutPlain() const
     {
         std::string content(100 * MiB, '\0');
         for (std::size_t i = 0; i < content.size(); i += 4096)
@@ -127,6 +128,7 @@ TEST_F(MemoryGroupRun, WithinTheGroupsLimitTheWorkFinishes)
     const MemoryGroup group(350 * MiB);
     if (!group.Unavailable().empty())
         GTEST_SKIP() << group.Unavailable();
+    PutPlain();
     for (const char* limit : {"", "64M"}) {
         SCOPED_TRACE(*limit ? limit : "the default budget");
         std::vector<std::string> options = {"--password-stdin"};
@@ -147,10 +149,11 @@ TEST_F(MemoryGroupRun, WithinTheGroupsLimitTheWorkFinishes)
 // read does, and leaves nothing.
 TEST_F(MemoryGroupRun, WhereNotEvenTheKeyDerivationFitsTheWorkFailsAsAReadDoes)
 {
-    ASSERT_EQ(RunTool({"encrypt", "--password-stdin", path("plain"), path("plain.ycf")}, "pw\n").code, 0);
     const MemoryGroup group(200 * MiB);
     if (!group.Unavailable().empty())
         GTEST_SKIP() << group.Unavailable();
+    PutPlain();
+    ASSERT_EQ(RunTool({"encrypt", "--password-stdin", path("plain"), path("plain.ycf")}, "pw\n").code, 0);
     const auto before = folder.snapshot();
     ToolRun encrypt = InGroup(group, {"encrypt", "--password-stdin", path("plain"), path("again.ycf")});
     EXPECT_EQ(encrypt.code, 6);
