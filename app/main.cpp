@@ -29,11 +29,11 @@ int main(int argc, char** argv)
     settings.userDataDir = start.userDataDir;
     settings.userDocumentsDir = start.userDocumentsDir;
     yc::QtDialogs dialogs;
-    yc::QtRuntime gui(dialogs);
     yc::QtShell shell(dialogs);
-    yc::PosixDataServices data;
-    yc::OpenSslCryptoServices crypto({settings.scryptLogN, settings.scryptR, settings.scryptP},
-                                     settings.folderHashIterations);
+    yc::QtRuntime gui(dialogs, [&shell](const yc::Text& address) { shell.OpenUrl(address); });
+    const yc::ScryptParams cost{settings.scryptLogN, settings.scryptR, settings.scryptP};
+    yc::PosixDataServices data(std::nullopt, yc::KeyTableBytes(cost));
+    yc::OpenSslCryptoServices crypto(cost, settings.folderHashIterations);
     yc::UdevDeviceInfo devices;
     yc::Wiring wiring({gui, shell, data, crypto, devices, settings, yc::ChooseDataPlaces(data, yc::runDir(), settings)});
     yc::RunProgram(gui, wiring.BuildHandlers());

@@ -50,7 +50,9 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     const std::optional<Text> target = textOfOsPath(out);
     if (!target)
         return Outcome::EncryptedNotWritten;
-    switch (ProtectFile(crypto, data, *source, *target, password, WorkPlan::ForBudget(options.memoryBudget),
+    if (!options.memoryBudget)
+        return Outcome::SourceUnreadable;
+    switch (ProtectFile(crypto, data, *source, *target, password, WorkPlan::ForBudget(*options.memoryBudget),
                         options.progress)) {
     case FileResult::Done: return Outcome::Done;
     case FileResult::SourceUnreadable: return SourceFailure(in);
@@ -67,20 +69,20 @@ Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::st
     if (!target)
         return Outcome::DecryptedNotWritten;
     const std::optional<Text> source = textOfOsPath(in);
-    if (!source)
+    if (!source || !options.memoryBudget)
         return Outcome::CannotOpen;
     PosixDataServices data;
-    ProtectedFileReading reading(crypto, data, *source, password, WorkPlan::ForBudget(options.memoryBudget));
+    ProtectedFileReading reading(crypto, data, *source, password, WorkPlan::ForBudget(*options.memoryBudget));
     return OutcomeOfReading(reading.CheckAndDecryptTo(*target, options.progress));
 }
 
 Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options)
 {
     const std::optional<Text> source = textOfOsPath(in);
-    if (!source)
+    if (!source || !options.memoryBudget)
         return Outcome::CannotOpen;
     PosixDataServices data;
-    ProtectedFileReading reading(crypto, data, *source, password, WorkPlan::ForBudget(options.memoryBudget));
+    ProtectedFileReading reading(crypto, data, *source, password, WorkPlan::ForBudget(*options.memoryBudget));
     return OutcomeOfReading(reading.Verify(options.progress));
 }
 

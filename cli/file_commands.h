@@ -5,13 +5,16 @@
 #include "platform/text.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace yc::cli {
 
 // What every command works with besides the paths and the password.
 struct FileOptions {
-    std::uint64_t memoryBudget = 0;  // larger files are worked in pieces
+    // Larger files are worked in pieces; nothing when the work cannot fit in
+    // the memory left at all, which fails as a read does.
+    std::optional<std::uint64_t> memoryBudget = 0;
     Progress progress = [](double) {};
 };
 

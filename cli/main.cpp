@@ -113,8 +113,10 @@ Outcome Run(const Arguments& args, const TerminalCharset& terminal)
     if (!reply.confirmed && !reply.password->empty())
         return Outcome::PasswordsDiffer;
     ProgressLine line;
-    // Unless one is given, the program's budget: a share of the memory available.
-    const FileOptions options{yc::PosixDataServices(args.memoryLimit).MemoryBudget(), line.Reporter()};
+    // The program's budget, a share of the memory available beside the key
+    // derivation's table, and no more than a limit given.
+    const FileOptions options{yc::PosixDataServices(args.memoryLimit, yc::KeyTableBytes(args.cost)).MemoryBudget(),
+                              line.Reporter()};
     if (args.command == "encrypt")
         return EncryptFile(crypto, args.paths[0], args.paths[1], *reply.password, options);
     if (args.command == "decrypt")

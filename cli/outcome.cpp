@@ -83,8 +83,11 @@ std::string HelpText()
         "(default 18,8,1, as the desktop program); readers take it from the file,\n"
         "up to a table of 512 MiB and twice the default's work.\n"
         "--memory-limit SIZE (suffix K, M or G): files larger than SIZE are worked\n"
-        "in pieces in bounded memory (default: half the memory available; files\n"
-        "above 512 MiB are worked in pieces whatever the memory, which is faster).\n"
+        "in pieces in bounded memory (default, and at most: half of what the memory\n"
+        "available, within a control group's limit, leaves beside the key\n"
+        "derivation's table; files above 512 MiB are worked in pieces whatever the\n"
+        "memory, which is faster). Where not even the table fits, the command\n"
+        "fails as its read does, before it begins.\n"
         "A progress line is shown on standard error when it is a terminal.\n"
         "\n"
         "Exit codes:\n";

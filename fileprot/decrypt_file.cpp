@@ -5,6 +5,8 @@
 #include "fileprot/output_folders.h"
 #include "fileprot/protected_file_reading.h"
 
+#include <optional>
+
 namespace yc {
 namespace {
 
@@ -33,15 +35,24 @@ void DecryptChosenFile(FilePageContext& page)
 {
     GuiRuntime& gui = page.gui;
     const Text password = gui.Content(file_page::PasswordBox);
-    ProtectedFileReading reading(page.crypto, page.data, gui.Content(file_page::PathBox), password,
-                                 WorkPlan::ForBudget(page.data.MemoryBudget()));
+    // Work that cannot fit in the memory left, its key derivation included,
+    // fails as a read does, before anything is taken.
+    const std::optional<std::uint64_t> budget = page.data.MemoryBudget();
+    std::optional<ProtectedFileReading> reading;
+    if (budget)
+        reading.emplace(page.crypto, page.data, gui.Content(file_page::PathBox), password,
+                        WorkPlan::ForBudget(*budget));
     gui.SetFileName(file_page::SaveDialog,
                     DefaultOutputPath(DecryptedDirForUse(page.data, page.outputFolders), gui.FileName(file_page::OpenDialog)));
     file_page::ShowStatus(gui, file_messages::DecryptWorking);
+    if (!reading) {
+        file_page::ShowStatus(gui, file_messages::DecryptCannotOpen);
+        return;
+    }
 
     const Progress progress = [&gui](double fraction) { gui.ReportProgress(fraction); };
     FileResult checked = FileResult::SourceUnreadable;
-    gui.RunBusy([&] { checked = reading.Check(progress); });
+    gui.RunBusy([&] { checked = reading->Check(progress); });
     if (checked != FileResult::Done) {
         file_page::ShowStatus(gui, MessageOf(checked));
         return;
@@ -51,7 +62,7 @@ void DecryptChosenFile(FilePageContext& page)
     const Text output = gui.FileName(file_page::SaveDialog);
 
     FileResult result = FileResult::SourceUnreadable;
-    gui.RunBusy([&] { result = reading.DecryptTo(output, progress); });
+    gui.RunBusy([&] { result = reading->DecryptTo(output, progress); });
     // Tampered here: the digests matched, yet a cipher pass refused the
     // payload, which this password's chain did not make. SourceUnreadable:
     // the second reading failed, or the file was written since the first.

@@ -5,6 +5,8 @@
 #include "fileprot/output_folders.h"
 #include "fileprot/file_encryption.h"
 
+#include <optional>
+
 namespace yc {
 
 void EncryptChosenFile(FilePageContext& page)
@@ -35,10 +37,12 @@ void EncryptChosenFile(FilePageContext& page)
     // A source within the memory budget is read whole while the output's key is
     // derived; a larger one is read in pieces. Either way the output replaces
     // its target only at the end, so an output naming the source loses nothing.
+    // Work that cannot fit in the memory left fails as a read does.
     gui.RunBusy([&] {
-        result = ProtectFile(page.crypto, page.data, source, output, password,
-                             WorkPlan::ForBudget(page.data.MemoryBudget()),
-                             [&gui](double fraction) { gui.ReportProgress(fraction); });
+        const std::optional<std::uint64_t> budget = page.data.MemoryBudget();
+        result = !budget ? FileResult::SourceUnreadable
+                         : ProtectFile(page.crypto, page.data, source, output, password, WorkPlan::ForBudget(*budget),
+                                       [&gui](double fraction) { gui.ReportProgress(fraction); });
     });
     switch (result) {
     case FileResult::SourceUnreadable:

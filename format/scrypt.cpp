@@ -16,12 +16,6 @@ constexpr std::uint32_t MaxLogN = 22;
 constexpr std::uint32_t MaxR = 32;
 constexpr std::uint32_t MaxP = 16;
 
-// The table scrypt fills and reads at random: 128 r N bytes.
-constexpr std::uint64_t TableBytes(const ScryptParams& params)
-{
-    return (128ull * params.r) << params.logN;
-}
-
 // Time in units of one Salsa20/8 pass. Each of the 2 N p mixing steps costs r
 // units plus about two more for the step itself and its read from the table:
 // measured here, a unit at r = 1 costs 1.75 times one at r = 8, so counting
@@ -33,7 +27,7 @@ constexpr std::uint64_t Work(const ScryptParams& params)
 }
 
 // No header may cost more than twice the delivered setting, in time or memory.
-constexpr std::uint64_t MaxTableBytes = 2 * TableBytes(DefaultScryptParams);
+constexpr std::uint64_t MaxTableBytes = 2 * KeyTableBytes(DefaultScryptParams);
 constexpr std::uint64_t MaxWork = 2 * Work(DefaultScryptParams);
 
 // Faulting a delivered table in costs as much as its first loop here: a few
@@ -128,7 +122,7 @@ bool WithinScryptLimits(const ScryptParams& params)
     if (params.logN < 1 || params.logN > MaxLogN || params.r < 1 || params.r > MaxR || params.p < 1 ||
         params.p > MaxP)
         return false;
-    return TableBytes(params) <= MaxTableBytes && Work(params) <= MaxWork;
+    return KeyTableBytes(params) <= MaxTableBytes && Work(params) <= MaxWork;
 }
 
 bool Scrypt(Engine& engine, ByteView password, ByteView salt, const ScryptParams& params,

@@ -55,10 +55,14 @@ public:
     // be opened, or when the target's folder cannot take a new file.
     virtual std::unique_ptr<PieceSource> OpenPieceSource(const Text& path) = 0;
     virtual std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) = 0;
-    // How many bytes one file may take in memory for the work starting now.
-    virtual std::uint64_t MemoryBudget() = 0;
+    // How many bytes one file may take in memory for the work starting now;
+    // nothing when the work cannot fit in the memory left at all, key
+    // derivation included: it fails as a read does, before it begins.
+    virtual std::optional<std::uint64_t> MemoryBudget() = 0;
     // File managers skip names listed in the parent folder's ".hidden" file: adds or
-    // removes the path's last component there, keeping every other line.
+    // removes the path's last component there, keeping every other line. A list
+    // that is not this user's to rewrite (a link, another user's file) is left
+    // alone, which is no failure; one that cannot be read or written is.
     virtual bool SetHiddenInParent(const Text& path, bool hidden) = 0;
 };
 

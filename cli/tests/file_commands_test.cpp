@@ -65,5 +65,22 @@ TEST_F(DecryptFileWhileSaved, IntoAnotherFileItIsNoFailure)
     }
 }
 
+// Where not even the key derivation fits in the memory left, every command
+// fails as its read does, and nothing is begun.
+TEST(FileCommands, WorkThatCannotFitFailsAsAReadDoes)
+{
+    ScratchFolder folder;
+    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    const std::string plain = (folder.root() / "plain").string(), protectedFile = (folder.root() / "p.ycf").string();
+    folder.put("plain", "content");
+    ASSERT_EQ(EncryptFile(crypto, plain, protectedFile, "pw"_t, {}), Outcome::Done);
+    const auto before = folder.snapshot();
+    const FileOptions noRoom{.memoryBudget = std::nullopt};
+    EXPECT_EQ(EncryptFile(crypto, plain, (folder.root() / "o").string(), "pw"_t, noRoom), Outcome::SourceUnreadable);
+    EXPECT_EQ(DecryptFile(crypto, protectedFile, (folder.root() / "o").string(), "pw"_t, noRoom), Outcome::CannotOpen);
+    EXPECT_EQ(VerifyFile(crypto, protectedFile, "pw"_t, noRoom), Outcome::CannotOpen);
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
 } // namespace
 } // namespace yc::cli

@@ -1,3 +1,4 @@
+#include "cli/tests/tool_run.h"
 #include "platform/posix/tests/scratch_folder.h"
 #include "platform/text.h"
 
@@ -23,40 +24,11 @@
 namespace yc {
 namespace {
 
+using clitest::Exec;
+using clitest::ExitCodeOf;
+using clitest::RunTool;
+using clitest::ToolRun;
 using testing_support::ScratchFolder;
-
-struct ToolRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Drain(int fd)
-{
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    return text;
-}
-
-int ExitCodeOf(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-[[noreturn]] void Exec(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv{const_cast<char*>(YC_FILE_TOOL)};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-}
 
 // The tool on a pseudo-terminal of its own, as a user at a terminal runs it.
 class TerminalRun {
@@ -143,48 +115,6 @@ std::function<void()> AsAnotherUserWhenRoot()
         if (!testing_support::BecomeAnotherUserWhenRoot())
             ::_exit(126);
     };
-}
-
-// Runs the tool with `input` on standard input and no terminal, after `inChild`
-// has set up the child it runs in.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
-                const std::function<void()>& inChild = {})
-{
-    int in[2], out[2], err[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
-        return {};
-    // A tool that ends before reading its input (a usage error) must not take the
-    // test down with SIGPIPE; the write then just fails.
-    struct sigaction ignore {}, before {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, &before);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::signal(SIGPIPE, SIG_DFL);  // the tool gets the default, as from a shell
-        ::setsid();  // no controlling terminal: /dev/tty cannot be opened
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            ::close(fd);
-        if (inChild)
-            inChild();
-        Exec(args);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    ssize_t written = ::write(in[1], input.data(), input.size());
-    (void)written;
-    ::close(in[1]);
-    ::sigaction(SIGPIPE, &before, nullptr);
-    ToolRun run;
-    run.out = Drain(out[0]);
-    run.err = Drain(err[0]);
-    ::close(out[0]);
-    ::close(err[0]);
-    run.code = ExitCodeOf(pid);
-    return run;
 }
 
 class YanchuanFile : public ::testing::Test {
@@ -383,11 +313,12 @@ TEST_F(YanchuanFile, ASourceWithoutReadPermissionIsUnreadableNotMissing)
     ASSERT_EQ(::chmod(folder.root().c_str(), 0755), 0);
     folder.put("secret", "text");
     ASSERT_EQ(::chmod(path("secret").c_str(), 0), 0);
+    const clitest::ReachableTool tool;
     // Said before the output is looked at: no output, writable or not, is begun.
     for (const char* output : {"/tmp/never", "/nonexistent/never"})
         for (const char* limit : {"1G", "1"}) {
             ToolRun run = RunTool({"encrypt", "--password-stdin", "--memory-limit", limit, path("secret"), output},
-                                  "pw\n", AsAnotherUserWhenRoot());
+                                  "pw\n", AsAnotherUserWhenRoot(), tool.path());
             EXPECT_EQ(run.code, 6) << limit << " " << output;
             EXPECT_EQ(run.err, "加密：读取源文件失败！\n") << limit << " " << output;
         }

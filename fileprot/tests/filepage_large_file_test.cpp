@@ -1,4 +1,5 @@
 #include "filepage_fixture.h"
+#include "fileprot/file_encryption.h"
 #include "fileprot/work_plan.h"
 
 #include <random>
@@ -31,6 +32,48 @@ public:
 };
 
 using FilePageLargeFile = FilePageFixtureOf<TinyBudgetFiles>;
+
+// Memory so short that not even the key derivation fits: nothing may be begun.
+class NoRoomFiles : public PosixDataServices {
+public:
+    std::optional<std::uint64_t> MemoryBudget() override { return std::nullopt; }
+};
+
+// Counts the work begun: every stream's key, the largest allocation of all,
+// is derived on the worker pool.
+class CountingCrypto : public OpenSslCryptoServices {
+public:
+    using OpenSslCryptoServices::OpenSslCryptoServices;
+    WorkerPool& Pool() override
+    {
+        ++workBegun;
+        return OpenSslCryptoServices::Pool();
+    }
+    int workBegun = 0;
+};
+
+using FilePageWithoutRoom = FilePageFixtureOf<NoRoomFiles, CountingCrypto>;
+
+// Begun, the work would be ended by the kernel; it fails as a read does, before
+// any key derivation starts or any output is begun.
+TEST_F(FilePageWithoutRoom, WorkThatCannotFitFailsAsAReadDoesBeforeItBegins)
+{
+    put("plain", "content");
+    OpenSslCryptoServices other{testing_support::CheapScrypt, 1000};
+    PosixDataServices files;
+    ASSERT_TRUE(WriteProtectedFile(other, files, path("protected"), "pw"_t, Bytes{'a', 'b'}));
+    const auto before = snapshot();
+    typePath(path("plain"));
+    typePasswords("pw"_t, "pw"_t);
+    press(file_page::EncryptButton, path("plain.ycf"));
+    EXPECT_EQ(status(), "加密：读取源文件失败！"_t);
+    typePath(path("protected"));
+    typePasswords("pw"_t, {});
+    press(file_page::DecryptButton, path("back"));
+    EXPECT_EQ(status(), "解密：打开指定加密文件失败，未选择任何文件！"_t);
+    EXPECT_EQ(crypto.workBegun, 0);
+    EXPECT_EQ(snapshot(), before);
+}
 
 std::string Content(std::size_t size)
 {

@@ -56,7 +56,7 @@ public:
         std::unique_ptr<PieceSink> sink = PosixDataServices::CreatePieceSink(path);
         return sink ? std::make_unique<SavingSink>(*this, std::move(sink)) : nullptr;
     }
-    std::uint64_t MemoryBudget() override { return budget; }
+    std::optional<std::uint64_t> MemoryBudget() override { return budget; }
 
     std::function<void()> save = [] {};
     std::function<void()> saveAtOpen = [] {};

@@ -64,6 +64,25 @@ TEST_F(CloakRestoreTest, CloakingKeepsTheOtherNamesOfTheHiddenList)
     EXPECT_EQ(hiddenList("data"), "notes\r\nold\n");
 }
 
+// A hidden list that is a link is not ours to rewrite: it is left as it is, and
+// the cloak, which is the rename, goes on.
+TEST_F(CloakRestoreTest, AHiddenListThatIsALinkIsLeftAloneAndTheFolderIsCloaked)
+{
+    scratch.put("elsewhere", "notes\n");
+    std::filesystem::create_symlink(scratch.root() / "elsewhere", scratch.root() / "data/.hidden");
+    chooseFolder("data/photos");
+    ASSERT_TRUE(gui.Click(CloakButton));
+    EXPECT_TRUE(existsOnDisk("data/photos" + Suffix));
+    EXPECT_EQ(caption(StatusLine), "请输入解密密码"_t);
+    EXPECT_EQ(scratch.get("elsewhere"), "notes\n");
+    ASSERT_TRUE(gui.Type(PasswordBox, Password));
+    ASSERT_TRUE(gui.Click(RestoreButton));
+    EXPECT_TRUE(existsOnDisk("data/photos"));
+    EXPECT_EQ(caption(StatusLine), "程序已完成恢复！\r\n请到文件夹所在目录查看！"_t);
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.root() / "data/.hidden"));
+    EXPECT_EQ(scratch.get("elsewhere"), "notes\n");
+}
+
 // Byte-exact: letter case and blanks count.
 class WrongPasswordTest : public CloakRestoreTest, public ::testing::WithParamInterface<const char*> {};
 

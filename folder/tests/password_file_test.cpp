@@ -1,5 +1,8 @@
 #include "folder_page_fixture.h"
 
+#include <sys/stat.h>
+
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -151,6 +154,46 @@ TEST_F(PasswordFileTest, AUsersFileInAFolderThatCannotBeSearchedAcceptsNoPasswor
     EXPECT_TRUE(testing_support::HoldsForAnotherUser([&] {
         return !installed.CheckFolderPassword("K7305928"_t) && !installed.CheckFolderPassword(""_t);
     }));
+}
+
+// A pipe or a folder at the user's path is there, just no file: it must not
+// pass for missing, or the delivered entry, a public password, would open every
+// cloaked folder. No password opens, and a save over it fails.
+TEST_F(PasswordFileTest, AUsersPathThatHoldsNoFileAcceptsNoPasswordAndTakesNoSave)
+{
+    scratch.makeFolder("share");
+    std::filesystem::copy_file(YC_DELIVERED_PASSWORD_FILE, scratch.root() / "share/ovlas.DAT");
+    for (const char* kind : {"pipe", "folder"}) {
+        SCOPED_TRACE(kind);
+        const std::filesystem::path own = scratch.root() / kind / "ovlas.DAT";
+        scratch.makeFolder(kind);
+        if (std::string(kind) == "pipe")
+            ASSERT_EQ(::mkfifo(own.c_str(), 0600), 0);
+        else
+            scratch.makeFolder(std::string(kind) + "/ovlas.DAT");
+        PasswordFile installed{data, crypto, PasswordFilePath(scratch.text(kind)), PasswordFilePath(scratch.text("share")),
+                               initialPassword};
+        const auto type = std::filesystem::symlink_status(own).type();
+        EXPECT_FALSE(installed.CheckFolderPassword("K7305928"_t));
+        EXPECT_FALSE(installed.CheckFolderPassword(""_t));
+        EXPECT_FALSE(installed.SaveFolderPassword(Text::fromUtf8(Right)));
+        EXPECT_FALSE(installed.CheckFolderPassword(Text::fromUtf8(Right)));
+        EXPECT_EQ(std::filesystem::symlink_status(own).type(), type);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own.parent_path()), {}), 1);
+    }
+}
+
+// A file of the user's without the entry is the empty entry, as a missing one is.
+TEST_F(PasswordFileTest, AUsersFileWithoutTheEntryAcceptsTheEmptyPassword)
+{
+    scratch.makeFolder("share");
+    std::filesystem::copy_file(YC_DELIVERED_PASSWORD_FILE, scratch.root() / "share/ovlas.DAT");
+    scratch.makeFolder("home");
+    scratch.put("home/ovlas.DAT", "[其他]\r\n键=值\r\n");
+    PasswordFile installed{data, crypto, PasswordFilePath(scratch.text("home")), PasswordFilePath(scratch.text("share")),
+                           initialPassword};
+    EXPECT_TRUE(installed.CheckFolderPassword(""_t));
+    EXPECT_FALSE(installed.CheckFolderPassword("K7305928"_t));
 }
 
 // No data folder of the user's is known: the delivered entry is read, and a save

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -89,6 +90,21 @@ unsigned newFileMode()
     return 0666u & ~mask;
 }
 
+// The permission bits of the file being replaced, for the new one at `fd`. Only
+// a file of this user's own, not a link, keeps them: another user's file, or the
+// file a planted link names, would hand its bits, readable by that user, to what
+// is written. The group goes along with the bits, where the new file may have it.
+std::optional<unsigned> keptMode(int fd, const std::string& target)
+{
+    struct stat old {}, fresh {};
+    if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || old.st_uid != ::geteuid() ||
+        ::fstat(fd, &fresh) != 0)
+        return std::nullopt;
+    if (fresh.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+        return std::nullopt;
+    return old.st_mode & 07777;
+}
+
 // Removes temporary files a crashed write left in `folder`: only names of our
 // kind, regular files of this user with no other link, unwritten for a while,
 // that no live writer holds locked.
@@ -144,11 +160,7 @@ AtomicFile::AtomicFile(std::string target, TemporaryFile kind, NewFileMode newMo
     // Held until the file is in place or gone: tells a live write from a crashed one.
     ::flock(fd_, LOCK_EX | LOCK_NB);
     writeBehind_.emplace(fd_);
-    struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0)
-        mode_ = old.st_mode & 07777;
-    else
-        mode_ = newFileMode() & (newMode == NewFileMode::OwnerOnly ? 0600u : 0666u);
+    mode_ = keptMode(fd_, target_).value_or(newFileMode() & (newMode == NewFileMode::OwnerOnly ? 0600u : 0666u));
 }
 
 AtomicFile::~AtomicFile()
@@ -254,14 +266,19 @@ void AtomicFile::Preallocate(std::uint64_t size)
 {
     if (fd_ < 0)
         return;
-    // Also when it fails: a file system short of room may keep part of it.
-    preallocated_ = true;
     // A part at a time, and only until the writing begins: the file system lets
     // a write wait for the part in hand, never for the whole.
     constexpr std::uint64_t Part = 64 * 1024 * 1024;
-    for (std::uint64_t at = 0; at < size && !writingStarted_; at += Part)
-        if (::fallocate(fd_, 0, static_cast<off_t>(at), static_cast<off_t>(std::min(Part, size - at))) != 0)
+    for (std::uint64_t at = 0; at < size && !writingStarted_; at += Part) {
+        const bool setAside = ::fallocate(fd_, 0, static_cast<off_t>(at), static_cast<off_t>(std::min(Part, size - at))) == 0;
+        // Marked only where room may have been set aside: a file system short
+        // of room may keep part of it, one without fallocate keeps none, and
+        // fusefat then refuses the truncate that would give it back.
+        if (setAside || (errno != EOPNOTSUPP && errno != ENOSYS))
+            preallocated_ = true;
+        if (!setAside)
             return;
+    }
 }
 
 void AtomicFile::PreallocateBeside(std::uint64_t size)
@@ -290,7 +307,10 @@ bool AtomicFile::Commit(const std::function<bool()>& stillWanted)
     }
     // Room set aside past the end goes back before the file is synced.
     const bool sized = !preallocated_ || ::ftruncate(fd_, static_cast<off_t>(size_)) == 0;
-    bool ok = sized && writeBehind_->Wait() && ::fchmod(fd_, mode_) == 0 && ::fsync(fd_) == 0 &&
+    // A file system that keeps no permission bits (fusefat) has none to set:
+    // the file is then as open as the file system makes every file.
+    const auto givenMode = [this] { return ::fchmod(fd_, mode_) == 0 || errno == ENOSYS || errno == EOPNOTSUPP; };
+    bool ok = sized && writeBehind_->Wait() && givenMode() && ::fsync(fd_) == 0 &&
               (!temp_.empty() || LinkUnnamed());
     writeBehind_.reset();
     // Closing can report a late write error.

@@ -31,9 +31,10 @@ enum class NewFileMode {
 // A file that appears at its target only when complete: written to a temporary
 // file in the target's folder, synced, then renamed over the target. On any
 // failure, or when dropped uncommitted, the target is as it was and the
-// temporary file is gone. A replaced file keeps its permission bits; a new one
-// gets those of the umask. A target that is there but no file (a folder, a pipe,
-// a socket, a device) is left alone: the file does not open.
+// temporary file is gone. A replaced file of this user's own keeps its
+// permission bits and group; a new one, and one that takes the place of another
+// user's file or link, gets the umask's bits. A target that is there but no
+// file (a folder, a pipe, a socket, a device) is left alone: the file does not open.
 class AtomicFile {
 public:
     // `target` is an OS path.

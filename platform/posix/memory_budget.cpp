@@ -9,7 +9,7 @@
 namespace yc {
 namespace {
 
-std::uint64_t KernelAvailable(const std::filesystem::path& root)
+std::optional<std::uint64_t> KernelAvailable(const std::filesystem::path& root)
 {
     std::ifstream info(root / "proc/meminfo");
     std::string line;
@@ -18,7 +18,7 @@ std::uint64_t KernelAvailable(const std::filesystem::path& root)
         if (std::sscanf(line.c_str(), "MemAvailable: %llu kB", &kib) == 1)
             return kib * 1024;
     }
-    return 0;
+    return std::nullopt;
 }
 
 // A limit or usage file's number; nothing for "max" or a file not there.
@@ -51,7 +51,8 @@ struct MemoryController {
 };
 
 // The group's limit holds with those of all the groups above it.
-std::uint64_t RoomWithin(const MemoryController& controller, const std::string& group, std::uint64_t room)
+std::optional<std::uint64_t> RoomWithin(const MemoryController& controller, const std::string& group,
+                                        std::optional<std::uint64_t> room)
 {
     std::filesystem::path at = group;
     for (;;) {
@@ -62,7 +63,7 @@ std::uint64_t RoomWithin(const MemoryController& controller, const std::string& 
             // The usage counts the page cache, which fills a limited group; the
             // part not in use gives way to the work.
             *usage -= std::min(*usage, StatFigure(folder / "memory.stat", controller.reclaimable));
-            room = std::min(room, *limit > *usage ? *limit - *usage : 0);
+            room = std::min(room.value_or(UINT64_MAX), *limit > *usage ? *limit - *usage : 0);
         }
         if (!at.has_relative_path())
             return room;
@@ -72,9 +73,9 @@ std::uint64_t RoomWithin(const MemoryController& controller, const std::string& 
 
 } // namespace
 
-std::uint64_t AvailableMemory(const std::filesystem::path& root)
+std::optional<std::uint64_t> AvailableMemory(const std::filesystem::path& root)
 {
-    std::uint64_t room = KernelAvailable(root);
+    std::optional<std::uint64_t> room = KernelAvailable(root);
     std::ifstream groups(root / "proc/self/cgroup");
     std::string line;
     while (std::getline(groups, line)) {
@@ -94,9 +95,19 @@ std::uint64_t AvailableMemory(const std::filesystem::path& root)
     return room;
 }
 
-std::uint64_t ShareOfAvailableMemory()
+std::optional<std::uint64_t> MemoryBudgetBeside(std::uint64_t keyTable, std::optional<std::uint64_t> limit,
+                                                const std::filesystem::path& root)
 {
-    return AvailableMemory("/") / 2;
+    // Beyond the budget the work takes a few MiB of its own (the stream's
+    // chunks, the threads' stacks), and its pieces are never smaller than 64 KiB
+    // for each of the pipeline's eight places.
+    constexpr std::uint64_t OwnNeeds = 16 * 1024 * 1024, SmallestPieces = 8 * 64 * 1024;
+    const std::optional<std::uint64_t> available = AvailableMemory(root);
+    if (!available)
+        return limit.value_or(0);
+    if (*available < keyTable + OwnNeeds + SmallestPieces)
+        return std::nullopt;
+    return std::min((*available - keyTable - OwnNeeds) / 2, limit.value_or(UINT64_MAX));
 }
 
 } // namespace yc

@@ -30,17 +30,17 @@ std::string_view asChars(const Bytes& bytes)
 // few hundred MiB would take all the memory there is.
 constexpr std::uint64_t LargestSettingsFile = 1024 * 1024;
 
-// A missing file reads as an empty one; any other read failure is reported.
-std::optional<Bytes> readFileOrEmptyWhenMissing(const std::string& osPath, std::uint64_t atMost)
+// A settings file is missing only where nothing is at its path. Anything else
+// there that gives no content (a folder, a pipe, a link to nothing) cannot be
+// read: taken for missing, it would give the defaults, and a save would go on
+// as though it were not there.
+WholeFileRead readSettingsFile(const std::string& osPath, Bytes& content)
 {
-    std::optional<Bytes> content = readWholeFile(osPath, atMost);
-    if (!content) {
-        struct stat info {};
-        if (::lstat(osPath.c_str(), &info) == 0 || errno != ENOENT)
-            return std::nullopt;
-        content.emplace();
-    }
-    return content;
+    const WholeFileRead read = readWholeFileInto(osPath, content, LargestSettingsFile);
+    struct stat info {};
+    if (read == WholeFileRead::Missing && (::lstat(osPath.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR)))
+        return WholeFileRead::Unreadable;
+    return read;
 }
 
 // Whether `entry` is `folder` or below it, both without "." or "..".
@@ -161,7 +161,7 @@ std::optional<Text> PosixDataServices::ReadSetting(const Text& file, const Text&
                                                    const Text& fallback)
 {
     Bytes content;
-    switch (readWholeFileInto(osPath(file), content, LargestSettingsFile)) {
+    switch (readSettingsFile(osPath(file), content)) {
     case WholeFileRead::Read: break;
     case WholeFileRead::Missing: return fallback;
     case WholeFileRead::Unreadable: return std::nullopt;
@@ -173,10 +173,10 @@ std::optional<Text> PosixDataServices::ReadSetting(const Text& file, const Text&
 bool PosixDataServices::WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value)
 {
     std::string path = osPath(file);
-    std::optional<Bytes> content = readFileOrEmptyWhenMissing(path, LargestSettingsFile);
-    if (!content)
+    Bytes content;
+    if (readSettingsFile(path, content) == WholeFileRead::Unreadable)
         return false;
-    std::string updated = withProfileValue(asChars(*content), section.bytes(), key.bytes(), value.bytes());
+    std::string updated = withProfileValue(asChars(content), section.bytes(), key.bytes(), value.bytes());
     return WriteFileAtomically(path, BytesOf(updated), {}, NewFileMode::OwnerOnly);
 }
 
@@ -245,7 +245,10 @@ bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data, cons
     return WriteFileAtomically(osPath(path), data, stillWanted);
 }
 
-PosixDataServices::PosixDataServices(std::optional<std::uint64_t> memoryLimit) : memoryLimit_(memoryLimit) {}
+PosixDataServices::PosixDataServices(std::optional<std::uint64_t> memoryLimit, std::uint64_t keyTable)
+    : memoryLimit_(memoryLimit), keyTable_(keyTable)
+{
+}
 
 std::unique_ptr<PieceSource> PosixDataServices::OpenPieceSource(const Text& path)
 {
@@ -257,9 +260,9 @@ std::unique_ptr<PieceSink> PosixDataServices::CreatePieceSink(const Text& path)
     return yc::CreatePieceSink(osPath(path));
 }
 
-std::uint64_t PosixDataServices::MemoryBudget()
+std::optional<std::uint64_t> PosixDataServices::MemoryBudget()
 {
-    return memoryLimit_ ? *memoryLimit_ : ShareOfAvailableMemory();
+    return MemoryBudgetBeside(keyTable_, memoryLimit_);
 }
 
 bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
@@ -273,15 +276,9 @@ bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
     if (name.empty() || name.find('\n') != std::string::npos)
         return false;
     Text folder = parentPrefix(folderPath);
-    std::string listPath = osPath(folder + Text::fromUtf8(".hidden"));
-    std::optional<Bytes> content = readFileOrEmptyWhenMissing(listPath, AnySize);
-    if (!content)
-        return false;
-    std::string updated = withHiddenName(asChars(*content), name, hidden);
-    // Nothing to change (also no list to create when a name is taken off).
-    if (updated == asChars(*content))
-        return true;
-    return WriteFileAtomically(listPath, BytesOf(updated));
+    // A list left alone leaves the folder in view under its new name: the
+    // rename, which is the cloak itself, stands.
+    return setHiddenName(osPath(folder + Text::fromUtf8(".hidden")), name, hidden) != HiddenListed::Failed;
 }
 
 } // namespace yc

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/data_services.h"
+#include "platform/posix/memory_budget.h"
 
 #include <optional>
 
@@ -8,9 +9,11 @@ namespace yc {
 // The data services over this OS's file system. Paths are converted with osPath().
 class PosixDataServices : public DataServices {
 public:
-    // Without a limit, the memory budget is a share of what is available when
-    // each piece of work starts.
-    explicit PosixDataServices(std::optional<std::uint64_t> memoryLimit = std::nullopt);
+    // The memory budget is a share of what is available when each piece of work
+    // starts, beside a key derivation whose table takes `keyTable` bytes; no more
+    // than `memoryLimit` when one is given.
+    explicit PosixDataServices(std::optional<std::uint64_t> memoryLimit = std::nullopt,
+                               std::uint64_t keyTable = KeyTableBytes(DefaultScryptParams));
 
     std::optional<Text> ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) override;
     bool WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) override;
@@ -25,11 +28,12 @@ public:
     bool WriteWholeFile(const Text& path, const Bytes& data, const std::function<bool()>& stillWanted) override;
     std::unique_ptr<PieceSource> OpenPieceSource(const Text& path) override;
     std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) override;
-    std::uint64_t MemoryBudget() override;
+    std::optional<std::uint64_t> MemoryBudget() override;
     bool SetHiddenInParent(const Text& path, bool hidden) override;
 
 private:
     std::optional<std::uint64_t> memoryLimit_;
+    std::uint64_t keyTable_;
 };
 
 } // namespace yc

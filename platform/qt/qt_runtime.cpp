@@ -23,8 +23,8 @@
 
 namespace yc {
 
-QtRuntime::QtRuntime(DialogSeam& dialogs)
-    : dialogs_(dialogs),
+QtRuntime::QtRuntime(DialogSeam& dialogs, std::function<void(const Text& address)> openUrl)
+    : dialogs_(dialogs), openUrl_(std::move(openUrl)),
       dropFilter_(std::make_unique<DropFilter>([this](QWidget* top) { return answerToDrop(top); },
                                                [this](QWidget* top, std::vector<Text> paths) {
                                                    dropped(top, std::move(paths));
@@ -124,6 +124,9 @@ QtRuntime::Window* QtRuntime::create(const std::string& name)
             webEngine_ = loadWebEngine();
         }
         return webEngine_.get();
+    }, [this](const QUrl& address) {
+        if (openUrl_)
+            openUrl_(fromQString(address.toString(QUrl::FullyEncoded)));
     });
     Window& window = windows_[name];
     window.form = form;

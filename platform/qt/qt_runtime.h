@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,10 +22,11 @@ class ProgressStrip;
 class WebEngine;
 
 // The GUI runtime over Qt Widgets. Needs a QtApplication; runs on its thread.
-// Dialogs and message boxes go through `dialogs`.
+// Dialogs and message boxes go through `dialogs`; an address a web view's link
+// leads to, away from its own page, goes to `openUrl` (the default browser).
 class QtRuntime : public GuiRuntime {
 public:
-    explicit QtRuntime(DialogSeam& dialogs);
+    explicit QtRuntime(DialogSeam& dialogs, std::function<void(const Text& address)> openUrl = {});
     ~QtRuntime() override;
     QtRuntime(const QtRuntime&) = delete;
     QtRuntime& operator=(const QtRuntime&) = delete;
@@ -109,6 +111,7 @@ private:
     void dropped(const QWidget* top, std::vector<Text> paths);
 
     DialogSeam& dialogs_;
+    std::function<void(const Text& address)> openUrl_;
     HandlerTable handlers_;
     // The windows' web views need it until they are gone: the destructor deletes them first.
     std::unique_ptr<WebEngine> webEngine_;

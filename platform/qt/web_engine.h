@@ -6,6 +6,9 @@ class QWidget;
 
 namespace yc {
 
+// Where a web view sends an address it does not show itself: the default browser.
+using OpenElsewhere = std::function<void(const QUrl& address)>;
+
 // The web engine, in a module of its own that the program loads once its first
 // window has been painted. Linked into the program, the engine would set up
 // OpenGL as the application starts, which takes longer than painting the window.
@@ -14,9 +17,13 @@ public:
     virtual ~WebEngine() = default;
 
     // A web view inside `parent`, on a page of the engine's one profile, which
-    // keeps nothing on disk. `loadFinished` hears of each load the view ends.
-    virtual QWidget* makeView(QWidget& parent, std::function<void(bool ok)> loadFinished) = 0;
-    // `view` is one this engine made.
+    // keeps nothing on disk and fetches nothing from the network. The view stays
+    // on the page `load` gives it and runs no script there: a link to another
+    // web page, or one that asks for a window, goes to `openElsewhere`.
+    // `loadFinished` hears of each load the view ends.
+    virtual QWidget* makeView(QWidget& parent, std::function<void(bool ok)> loadFinished,
+                              OpenElsewhere openElsewhere) = 0;
+    // `view` is one this engine made; `url` becomes the one page it shows.
     virtual void load(QWidget& view, const QUrl& url) = 0;
 };
 

@@ -7,7 +7,8 @@
 
 namespace yc {
 
-WebViewHost::WebViewHost(WebEngineSource engine, QWidget* parent) : QWidget(parent), engineSource_(std::move(engine))
+WebViewHost::WebViewHost(WebEngineSource engine, OpenElsewhere openElsewhere, QWidget* parent)
+    : QWidget(parent), engineSource_(std::move(engine)), openElsewhere_(std::move(openElsewhere))
 {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -39,7 +40,7 @@ void WebViewHost::start()
     engine_ = engineSource_();
     if (!engine_)
         return;
-    view_ = engine_->makeView(*this, [this](bool ok) { emit loadFinished(ok); });
+    view_ = engine_->makeView(*this, [this](bool ok) { emit loadFinished(ok); }, openElsewhere_);
     layout()->addWidget(view_);
     view_->show();
     if (!url_.isEmpty())

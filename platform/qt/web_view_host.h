@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/qt/web_engine.h"
+
 #include <QUrl>
 #include <QWidget>
 
@@ -6,19 +8,18 @@
 
 namespace yc {
 
-class WebEngine;
-
 // The web engine, loaded on first use; null when it cannot be loaded.
 using WebEngineSource = std::function<WebEngine*()>;
 
 // The place of a web view in its window. Starting the web engine takes most of a
 // second, so the view is made only after the window has first been painted; until
 // then the place shows the page's white, and an address written waits for the view.
+// The view shows that address alone; links elsewhere go to `openElsewhere`.
 class WebViewHost : public QWidget {
     Q_OBJECT
 
 public:
-    WebViewHost(WebEngineSource engine, QWidget* parent);
+    WebViewHost(WebEngineSource engine, OpenElsewhere openElsewhere, QWidget* parent);
 
     // Loads at once when the view is there, else as soon as it is.
     void setUrl(const QUrl& url);
@@ -36,6 +37,7 @@ private:
     void start();
 
     WebEngineSource engineSource_;
+    OpenElsewhere openElsewhere_;
     WebEngine* engine_ = nullptr;
     QWidget* view_ = nullptr;
     QUrl url_;

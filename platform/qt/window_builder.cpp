@@ -124,7 +124,8 @@ QWidget* makePage(QWidget* parent)
 }
 
 // Null for the kinds that have no place on screen.
-QWidget* makeControl(const forms::Control& c, QWidget* parent, const WebEngineSource& webEngine)
+QWidget* makeControl(const forms::Control& c, QWidget* parent, const WebEngineSource& webEngine,
+                     const OpenElsewhere& openElsewhere)
 {
     using forms::Kind;
     switch (c.kind) {
@@ -139,7 +140,7 @@ QWidget* makeControl(const forms::Control& c, QWidget* parent, const WebEngineSo
         return makeButton(new ImageButton(picturePixmap(c.picture, QSize(c.rect.width, c.rect.height)), parent));
     case Kind::PushButton: return makeButton(new QPushButton(displayedCaption(Text::fromUtf8(c.caption)), parent));
     case Kind::Separator: return makeSeparator(parent);
-    case Kind::WebView: return new WebViewHost(webEngine, parent);
+    case Kind::WebView: return new WebViewHost(webEngine, openElsewhere, parent);
     case Kind::OpenDialog:
     case Kind::SaveDialog: return nullptr;
     }
@@ -163,7 +164,7 @@ QWidget* makeTopLevel(const forms::Form& form)
 
 } // namespace
 
-BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngine)
+BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngine, const OpenElsewhere& openElsewhere)
 {
     BuiltWindow built;
     built.top = makeTopLevel(form);
@@ -177,7 +178,7 @@ BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngin
                 continue;
             parent = it->second;
         }
-        QWidget* w = makeControl(c, parent, webEngine);
+        QWidget* w = makeControl(c, parent, webEngine, openElsewhere);
         if (!w)
             continue;
         w->setObjectName(QString::fromStdString(c.name));

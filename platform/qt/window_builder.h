@@ -18,7 +18,7 @@ struct BuiltWindow {
 
 // Builds the widgets of `form` with exact rectangles, captions, fonts, colours and
 // stacking order; nothing is shown yet. Web views are made by `webEngine` once
-// their window has been painted.
-BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngine);
+// their window has been painted, and send links elsewhere to `openElsewhere`.
+BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngine, const OpenElsewhere& openElsewhere);
 
 } // namespace yc

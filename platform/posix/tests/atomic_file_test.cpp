@@ -1,6 +1,7 @@
 #include "platform/posix/atomic_file.h"
 #include "platform/ending_signals.h"
 #include "platform/posix/temporary_names.h"
+#include "fuse_volume.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,73 @@ TEST(AtomicFile, ModeFollowsTheUmaskOrTheReplacedFile)
     ::umask(saved);
 }
 
+// In a folder every user may write to, another user plants files and links
+// where ours will go: what is written takes the umask's bits, never those of
+// the planted file or of the file a link names, which that user could read.
+TEST(AtomicFile, APlantedFileOrLinkLendsNoMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can plant files of another user";
+    constexpr uid_t Other = 65534;
+    const mode_t saved = ::umask(077);
+    for (TemporaryFile kind : EveryKind) {
+        ScratchFolder folder;
+        const auto root = folder.root();
+        ASSERT_EQ(::chmod(root.c_str(), 02777), 0);
+        folder.put("secret.txt", "theirs");
+        ASSERT_EQ(::chmod((root / "secret.txt").c_str(), 0666), 0);
+        ASSERT_EQ(::chown((root / "secret.txt").c_str(), Other, Other), 0);
+        // A file others may read, as /etc/passwd is.
+        folder.put("public", "everyone reads this");
+        ASSERT_EQ(::chmod((root / "public").c_str(), 0644), 0);
+        std::filesystem::create_symlink(root / "public", root / "other.txt");
+        ASSERT_EQ(::lchown((root / "other.txt").c_str(), Other, Other), 0);
+        // A link of ours names a file of the other user's: written through, the
+        // file gets our bytes, not its bits.
+        folder.put("their file", "theirs");
+        ASSERT_EQ(::chmod((root / "their file").c_str(), 0666), 0);
+        ASSERT_EQ(::chown((root / "their file").c_str(), Other, Other), 0);
+        std::filesystem::create_symlink(root / "their file", root / "my link");
+        for (const char* name : {"secret.txt", "other.txt", "my link"}) {
+            SCOPED_TRACE(name);
+            AtomicFile file((root / name).string(), kind);
+            ASSERT_TRUE(file.Write(bytesOf("plaintext")) && file.Commit());
+        }
+        EXPECT_EQ(modeOf(root / "secret.txt"), 0600u);
+        EXPECT_EQ(folder.get("secret.txt"), "plaintext");
+        EXPECT_FALSE(std::filesystem::is_symlink(root / "other.txt"));
+        EXPECT_EQ(modeOf(root / "other.txt"), 0600u);
+        EXPECT_EQ(folder.get("public"), "everyone reads this");
+        EXPECT_EQ(modeOf(root / "their file"), 0600u);
+        EXPECT_EQ(folder.get("their file"), "plaintext");
+    }
+    ::umask(saved);
+}
+
+// A file of ours in a folder that gives new files its own group keeps its
+// group with its bits: with the folder's, they would open it to that group.
+TEST(AtomicFile, AReplacedFileKeepsItsGroupWithItsBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder another user's group";
+    constexpr gid_t OtherGroup = 65534;
+    for (TemporaryFile kind : EveryKind) {
+        ScratchFolder folder;
+        const auto root = folder.root();
+        ASSERT_EQ(::chown(root.c_str(), 0, OtherGroup), 0);
+        ASSERT_EQ(::chmod(root.c_str(), 02775), 0);
+        folder.put("notes", "old");
+        ASSERT_EQ(::chown((root / "notes").c_str(), 0, 0), 0);
+        ASSERT_EQ(::chmod((root / "notes").c_str(), 0640), 0);
+        AtomicFile file((root / "notes").string(), kind);
+        ASSERT_TRUE(file.Write(bytesOf("new")) && file.Commit());
+        struct stat info {};
+        ASSERT_EQ(::stat((root / "notes").c_str(), &info), 0);
+        EXPECT_EQ(info.st_gid, 0u);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+    }
+}
+
 // A link, in the same folder or another, is written through: the file it names
 // gets the new bytes and the link stays a link. A dangling link is replaced.
 TEST(AtomicFile, ALinkIsWrittenThrough)
@@ -355,6 +423,25 @@ TEST(AtomicFile, NoRoomIsSetAsideOnceTheWritingHasBegun)
         EXPECT_EQ(std::filesystem::file_size(entry.path()), 4u) << entry.path();
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(folder.get("target"), "head");
+}
+
+// A FAT stick as Debian mounts it through fusefat has no fallocate, and refuses
+// a truncate to a file's own size: set aside nothing, the file is not cut
+// back, and the write succeeds.
+TEST(AtomicFile, AFileSystemWithoutRoomToSetAsideIsWrittenAsAnyOther)
+{
+    const testing_support::FuseVolume volume(testing_support::FuseVolume::Kind::Fat);
+    if (!volume.Unavailable().empty())
+        GTEST_SKIP() << volume.Unavailable();
+    ScratchFolder folder(volume.Root());
+    const std::string content(300000, 'f');
+    for (const std::uint64_t room : {std::uint64_t{0}, std::uint64_t{1} << 20}) {
+        AtomicFile file((folder.root() / "out").string());
+        file.Preallocate(room);
+        ASSERT_TRUE(file.Write(bytesOf(content)));
+        EXPECT_TRUE(file.Commit()) << "room " << room;
+        EXPECT_TRUE(folder.get("out") == content) << "room " << room;
+    }
 }
 
 // Room set aside beyond what is written, or short of it, never shows in the file.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -155,8 +156,16 @@ TEST(IniSettings, AFileThatIsThereButCannotBeReadGivesNothing)
     EXPECT_EQ(folder.get("lines.ini"), lines);
     EXPECT_TRUE(testing_support::HoldsForAnotherUser(
         [&] { return data.ReadSetting(folder.text("locked.ini"), "a"_t, "k"_t, "默认"_t) == std::nullopt; }));
-    EXPECT_EQ(data.ReadSetting(folder.text("folder.ini"), "a"_t, "k"_t, "默认"_t), "默认"_t);
+    // Something there that is no file is there all the same.
+    ASSERT_EQ(::mkfifo((folder.root() / "pipe.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder.root() / "nothing", folder.root() / "dangling.ini");
+    for (const char* there : {"folder.ini", "pipe.ini", "dangling.ini"}) {
+        EXPECT_EQ(data.ReadSetting(folder.text(there), "a"_t, "k"_t, "默认"_t), std::nullopt) << there;
+        EXPECT_FALSE(data.WriteSetting(folder.text(there), "a"_t, "k"_t, "v"_t)) << there;
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(folder.root() / "pipe.ini").type(), std::filesystem::file_type::fifo);
     EXPECT_EQ(data.ReadSetting(folder.text("none.ini"), "a"_t, "k"_t, "默认"_t), "默认"_t);
+    EXPECT_EQ(data.ReadSetting(folder.text("locked.ini/none.ini"), "a"_t, "k"_t, "默认"_t), "默认"_t);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "platform/posix/posix_data_services.h"
-#include "ntfs_volume.h"
+#include "fuse_volume.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 namespace yc {
 namespace {
 
-using testing_support::NtfsVolume;
+using testing_support::FuseVolume;
 using testing_support::ScratchFolder;
 
 // The same path with every "/" written as "\", as a path typed the Windows way.
@@ -41,7 +41,7 @@ protected:
             return;
         }
         if (!ntfs_)
-            ntfs_ = std::make_unique<NtfsVolume>();
+            ntfs_ = std::make_unique<FuseVolume>(FuseVolume::Kind::Ntfs);
         if (!ntfs_->Unavailable().empty())
             GTEST_SKIP() << ntfs_->Unavailable();
         parent_ = ntfs_->Root();
@@ -49,10 +49,10 @@ protected:
     static void TearDownTestSuite() { ntfs_.reset(); }
 
     std::string parent_;  // where the scratch folders go
-    static std::unique_ptr<NtfsVolume> ntfs_;
+    static std::unique_ptr<FuseVolume> ntfs_;
 };
 
-std::unique_ptr<NtfsVolume> RenamePathOn::ntfs_;
+std::unique_ptr<FuseVolume> RenamePathOn::ntfs_;
 
 TEST_P(RenamePathOn, MovesAFolderWithItsContent)
 {
@@ -220,7 +220,7 @@ TEST(PathWithin, WhatARenameOfTheFolderWouldTakeAlongOrBreak)
 // program's own folder is still the program's own folder.
 TEST(PathWithin, ASpellingInAnotherCaseOnAVolumeThatIgnoresCase)
 {
-    NtfsVolume volume(NtfsVolume::Names::CaseIgnored);
+    FuseVolume volume(FuseVolume::Kind::NtfsIgnoringCase);
     if (!volume.Unavailable().empty())
         GTEST_SKIP() << volume.Unavailable();
     ScratchFolder folder(volume.Root());

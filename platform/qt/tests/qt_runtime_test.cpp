@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -68,7 +69,8 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    QtRuntime gui{dialogs};
+    std::vector<Text> openedUrls;  // what went to the default browser
+    QtRuntime gui{dialogs, [this](const Text& address) { openedUrls.push_back(address); }};
     qttest::QtUser user{gui};
 };
 
@@ -676,6 +678,72 @@ TEST_F(QtRuntimeTest, TheWebPanelLoadsTheAddressWritten)
     auto* view = qobject_cast<QWebEngineView*>(host->view());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->url(), QUrl(QStringLiteral("about:blank")));
+}
+
+// A page of `html` that needs nothing outside itself.
+Text pageOf(const QString& html)
+{
+    return fromQString(QStringLiteral("data:text/html;charset=utf-8,") + QString::fromLatin1(QUrl::toPercentEncoding(html)));
+}
+
+// The web panel's view once it has loaded `page`; null when it does not.
+QWebEngineView* loadedPanel(QtRuntime& gui, qttest::QtUser& user, const Text& page)
+{
+    auto* host = qobject_cast<WebViewHost*>(user.widget(WebPanel));
+    if (!host)
+        return nullptr;
+    QSignalSpy loaded(host, &WebViewHost::loadFinished);
+    gui.SetUrl(WebPanel, page);
+    if (!loaded.wait(30000) || !loaded.first().first().toBool())
+        return nullptr;
+    return qobject_cast<QWebEngineView*>(host->view());
+}
+
+// The panel shows the page it was given and no other: a link to another page,
+// and one that asks for a window of its own, open in the default browser.
+TEST_F(QtRuntimeTest, TheWebPanelStaysOnItsPageAndOpensLinksInTheBrowser)
+{
+    Start();
+    const QString box = QStringLiteral("style='position:absolute;left:0;width:200px;height:150px;display:block'");
+    const Text page = pageOf(QStringLiteral("<body style='margin:0'><a href='http://127.0.0.1:9/elsewhere' ") + box +
+                             QStringLiteral(" id='a'>a</a><a href='http://127.0.0.1:9/window' target='_blank' ") +
+                             box.chopped(1) + QStringLiteral(";top:200px'>b</a></body>"));
+    QWebEngineView* view = loadedPanel(gui, user, page);
+    ASSERT_NE(view, nullptr);
+    const QUrl shown = view->url();
+    QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
+    const std::vector<std::pair<QPoint, const char*>> links = {{{50, 50}, "http://127.0.0.1:9/elsewhere"},
+                                                               {{50, 250}, "http://127.0.0.1:9/window"}};
+    std::vector<Text> expected;
+    for (const auto& [at, address] : links) {
+        SCOPED_TRACE(address);
+        QTest::mouseMove(surface, at);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+        expected.push_back(Text::fromUtf8(address));
+        for (int tenths = 0; tenths < 100 && openedUrls.size() < expected.size(); ++tenths)
+            QTest::qWait(100);
+        EXPECT_EQ(openedUrls, expected);
+        EXPECT_EQ(view->url(), shown);
+    }
+}
+
+// The panel runs no script, and fetches nothing from the network, not even a
+// page on it written into the panel: what it shows ships with the program.
+TEST_F(QtRuntimeTest, TheWebPanelRunsNoScriptAndFetchesNothingFromTheNetwork)
+{
+    Start();
+    QWebEngineView* view = loadedPanel(
+        gui, user, pageOf(QStringLiteral("<title>page</title><script>document.title = 'ran';</script>")));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->title(), QStringLiteral("page"));
+
+    QTcpServer remote;
+    ASSERT_TRUE(remote.listen(QHostAddress::LocalHost));
+    gui.SetUrl(WebPanel, Text::fromUtf8("http://127.0.0.1:" + std::to_string(remote.serverPort()) + "/page.html"));
+    for (int tenths = 0; tenths < 20 && !remote.hasPendingConnections(); ++tenths)
+        QTest::qWait(100);
+    EXPECT_FALSE(remote.hasPendingConnections());
+    EXPECT_TRUE(openedUrls.empty());
 }
 
 // Watches a widget's paint events: whether the web view was there at the first.

@@ -10,22 +10,29 @@
 
 namespace yc::testing_support {
 
-// A small NTFS volume mounted as Debian mounts a Windows disk: through ntfs-3g
-// and FUSE, which take no flags on a rename. Mounting needs root and /dev/fuse;
-// where they are missing, Unavailable() says so.
-class NtfsVolume {
+// A small volume of a Windows file system mounted as Debian mounts a Windows
+// disk or stick: through FUSE, whose drivers take no flags on a rename, keep no
+// Unix permissions, and lack calls the kernel's own file systems have. Mounting
+// needs root and /dev/fuse; where they are missing, Unavailable() says so.
+class FuseVolume {
 public:
-    // Names that ignore case, as on FAT and exFAT sticks, come from ntfs-3g's
-    // other driver, which offers that.
-    enum class Names { Exact, CaseIgnored };
+    enum class Kind {
+        Ntfs,
+        // Names that ignore case, as on FAT and exFAT sticks, from ntfs-3g's
+        // other driver, which offers that.
+        NtfsIgnoringCase,
+        // FAT through fusefat: no fallocate, and a truncate to a file's own
+        // size is refused.
+        Fat,
+    };
 
-    explicit NtfsVolume(Names names = Names::Exact)
+    explicit FuseVolume(Kind kind)
     {
         if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) {
             unavailable_ = "mounting through FUSE needs root and /dev/fuse";
             return;
         }
-        std::string pattern = ::testing::TempDir() + "yc-ntfs-XXXXXX";
+        std::string pattern = ::testing::TempDir() + "yc-fuse-XXXXXX";
         if (!::mkdtemp(pattern.data())) {
             unavailable_ = "no folder for the volume";
             return;
@@ -35,24 +42,28 @@ public:
         const std::filesystem::path mountPoint = folder_ / "mounted";
         std::error_code error;
         std::filesystem::create_directory(mountPoint, error);
-        if (!runs({"truncate", "-s", "16M", image}) || !runs({"mkntfs", "-F", "-q", "-f", image}) ||
-            !runs(names == Names::Exact ? std::vector<std::string>{"ntfs-3g", image, mountPoint.string()}
-                                        : std::vector<std::string>{"lowntfs-3g", "-o", "ignore_case", image,
-                                                                   mountPoint.string()})) {
-            unavailable_ = "mkntfs or ntfs-3g failed";
+        const std::string at = mountPoint.string();
+        const bool made =
+            runs({"truncate", "-s", kind == Kind::Fat ? "32M" : "16M", image}) &&
+            (kind == Kind::Fat ? runs({"mkfs.vfat", image}) && runs({"fusefat", "-o", "rw+", image, at})
+             : kind == Kind::Ntfs
+                 ? runs({"mkntfs", "-F", "-q", "-f", image}) && runs({"ntfs-3g", image, at})
+                 : runs({"mkntfs", "-F", "-q", "-f", image}) && runs({"lowntfs-3g", "-o", "ignore_case", image, at}));
+        if (!made) {
+            unavailable_ = "the volume could not be made or mounted";
             return;
         }
         mountPoint_ = mountPoint;
     }
-    ~NtfsVolume()
+    ~FuseVolume()
     {
         if (!mountPoint_.empty() && ::umount2(mountPoint_.c_str(), 0) != 0)
             ::umount2(mountPoint_.c_str(), MNT_DETACH);
         if (!folder_.empty())
             std::filesystem::remove_all(folder_);
     }
-    NtfsVolume(const NtfsVolume&) = delete;
-    NtfsVolume& operator=(const NtfsVolume&) = delete;
+    FuseVolume(const FuseVolume&) = delete;
+    FuseVolume& operator=(const FuseVolume&) = delete;
 
     const std::string& Unavailable() const { return unavailable_; }
     // Ends with a separator.
