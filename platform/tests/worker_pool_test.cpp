@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -128,7 +129,8 @@ TEST(WorkerPool, NestedCallsCompleteWithEveryThreadBusy)
     EXPECT_TRUE(AllOnce(runs));
 
     std::vector<std::atomic<int>> fromTask(8);
-    std::optional<WorkerPool::Task> task = pool.Start([&] { pool.RunShares(8, [&](std::size_t i) { ++fromTask.at(i); }); });
+    std::optional<WorkerPool::Task> task =
+        pool.Start([&] { pool.RunShares(fromTask.size(), [&](std::size_t i) { ++fromTask.at(i); }); });
     ASSERT_TRUE(task);
     task->Wait();
     EXPECT_TRUE(AllOnce(fromTask));
@@ -154,7 +156,7 @@ TEST(WorkerPool, CallsFromSeveralThreadsAtOnceEachRunEveryShareOnce)
     EXPECT_TRUE(AllOnce(runs, Rounds));
 }
 
-// The shares still running when one fails finish before the call gives the failure.
+// A failing share leaves the others running to their end; only then does the call give the failure.
 TEST(WorkerPool, RunSharesRethrowsTheFirstFailureOnceEveryShareEnded)
 {
     struct Case {
@@ -268,11 +270,23 @@ TEST(WorkerPool, WithNoThreadToStartTheCallerRunsEveryShareAndStartGivesNone)
     EXPECT_EQ(outcome, "exit 0");
 }
 
+// ThreadSanitizer's runtime starts two threads of its own in a child.
+#if defined(__SANITIZE_THREAD__)
+#define YC_SANITIZER_THREADS 2
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define YC_SANITIZER_THREADS 2
+#endif
+#endif
+#ifndef YC_SANITIZER_THREADS
+#define YC_SANITIZER_THREADS 0
+#endif
+
 // The one thread the limit allows is held by a task; once it ends, the next task reuses it.
 TEST(WorkerPool, WithOneThreadToStartATaskHoldsItUntilItEnds)
 {
     constexpr int Crowded = 99;
-    const std::string outcome = testing_support::OutcomeWithThreadsLimited(1, 20, [] {
+    const std::string outcome = testing_support::OutcomeWithThreadsLimited(1 + YC_SANITIZER_THREADS, 20, [] {
         WorkerPool pool(4);
         std::promise<void> release;
         std::optional<WorkerPool::Task> holder = pool.Start([ended = release.get_future().share()] { ended.wait(); });
