@@ -3,9 +3,21 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <system_error>
 
 namespace yc {
+
+// How a task ended. Not a std::promise: that keeps a share of what the work
+// threw on the pool thread after the end is told, counted inside the standard
+// library where ThreadSanitizer cannot see it. Here it is handed over under
+// the mutex and the pool thread keeps none.
+struct WorkerPool::Task::End {
+    std::mutex mutex;
+    std::condition_variable told;
+    bool ended = false;
+    std::exception_ptr thrown;
+};
 
 // One RunShares call, on its caller's stack. Pool threads join it only under
 // the pool's mutex and while it is listed; the caller returns only once none
@@ -59,7 +71,7 @@ std::size_t WorkerPool::Cores() const
 void WorkerPool::RunShares(std::size_t shares, const std::function<void(std::size_t)>& work)
 {
     Call call{work, shares};
-    // Listed even when no thread is free now, so threads that end other calls join it.
+    // Listed even with no thread free, so threads that end other calls join it.
     const bool listed = shares > 1 && cores_ > 1;
     if (listed)
         Invite(call);
@@ -109,19 +121,23 @@ void WorkerPool::Withdraw(const Call& call)
 
 bool WorkerPool::StartThread()
 {
-    // A vector of threads keeps its elements when emplace_back throws.
+    // A vector of threads keeps its elements when emplace_back throws. A thread
+    // refused (a limit on threads) or without memory for its start is the same
+    // to the caller: one thread fewer.
     try {
         threads_.emplace_back([this] { Serve(); });
         return true;
     } catch (const std::system_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
 std::optional<WorkerPool::Task> WorkerPool::Start(std::function<void()> work)
 {
-    PendingTask task{std::move(work), {}};
-    std::future<void> ended = task.ended.get_future();
+    PendingTask task{std::move(work), std::make_shared<Task::End>()};
+    std::shared_ptr<Task::End> end = task.end;
     bool wakeIdle = false;
     {
         const std::lock_guard lock(mutex_);
@@ -136,7 +152,7 @@ std::optional<WorkerPool::Task> WorkerPool::Start(std::function<void()> work)
     }
     if (wakeIdle)
         wake_.notify_one();
-    return Task(std::move(ended));
+    return Task(std::move(end));
 }
 
 // Work is promised to waiting threads by number, not to one in particular:
@@ -168,15 +184,17 @@ void WorkerPool::RunTask(PendingTask& task, std::unique_lock<std::mutex>& lock)
     } catch (...) {
         thrown = std::current_exception();
     }
-    // What the work holds is released before its end is told.
+    // Released ahead of telling the end: the waiter may own what the work refers to.
     task.work = nullptr;
+    // Idle ahead of telling the end, so that a Start right after the wait reuses this thread.
     lock.lock();
-    // Idle before the end is told, so that a Start right after the wait reuses this thread.
     ++idle_;
-    if (thrown)
-        task.ended.set_exception(thrown);
-    else
-        task.ended.set_value();
+    {
+        const std::lock_guard told(task.end->mutex);
+        task.end->thrown = std::move(thrown);
+        task.end->ended = true;
+    }
+    task.end->told.notify_all();
 }
 
 void WorkerPool::ServeShares(std::unique_lock<std::mutex>& lock)
@@ -202,7 +220,7 @@ WorkerPool::Task& WorkerPool::Task::operator=(Task&& other) noexcept
 {
     if (this != &other) {
         Settle();
-        ended_ = std::move(other.ended_);
+        end_ = std::move(other.end_);
     }
     return *this;
 }
@@ -214,14 +232,22 @@ WorkerPool::Task::~Task()
 
 void WorkerPool::Task::Wait()
 {
-    if (ended_.valid())
-        ended_.get();
+    if (const std::exception_ptr thrown = Settle())
+        std::rethrow_exception(thrown);
 }
 
-void WorkerPool::Task::Settle() noexcept
+std::exception_ptr WorkerPool::Task::Settle() noexcept
 {
-    if (ended_.valid())
-        ended_.wait();
+    if (!end_)
+        return nullptr;
+    std::exception_ptr thrown;
+    {
+        std::unique_lock lock(end_->mutex);
+        end_->told.wait(lock, [this] { return end_->ended; });
+        thrown = std::move(end_->thrown);
+    }
+    end_.reset();
+    return thrown;
 }
 
 } // namespace yc

@@ -1,8 +1,9 @@
 #pragma once
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
-#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -46,10 +47,12 @@ public:
 
     private:
         friend class WorkerPool;
-        explicit Task(std::future<void> ended) : ended_(std::move(ended)) {}
-        void Settle() noexcept;
+        struct End;
+        explicit Task(std::shared_ptr<End> end) : end_(std::move(end)) {}
+        // Waits for the work; gives what it threw.
+        std::exception_ptr Settle() noexcept;
 
-        std::future<void> ended_;
+        std::shared_ptr<End> end_;
     };
 
     // Runs `work` on an idle pool thread or a new one. Empty when no thread is
@@ -61,7 +64,7 @@ private:
     struct Call;
     struct PendingTask {
         std::function<void()> work;
-        std::promise<void> ended;
+        std::shared_ptr<Task::End> end;
     };
 
     void Serve();
