@@ -1,6 +1,7 @@
 #include "filepage_fixture.h"
 #include "fileprot/file_encryption.h"
 #include "fileprot/work_plan.h"
+#include "platform/tests/thread_limit.h"
 
 #include <random>
 
@@ -158,6 +159,32 @@ TEST_F(FilePageLargeFile, ASecondReadingThatFailsIsNoTampering)
     EXPECT_EQ(busyRuns, 2);
     EXPECT_EQ(status(), "解密：打开指定加密文件失败，未选择任何文件！"_t);
     EXPECT_EQ(snapshot().count("back.bin"), 0u);
+}
+
+} // namespace
+} // namespace yc
+
+namespace yc {
+namespace {
+
+// Encrypting and decrypting in the window with no thread to spare: the page
+// ends in its own texts, never in an abort.
+TEST_F(FilePageLargeFile, WorksWithNoThreadToSpare)
+{
+    const std::string content = Content(2 * 1024 * 1024 + 3);
+    put("big.bin", content);
+    // The child runs as another user, who must reach the files.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(root_, std::filesystem::perms::all);
+    const std::string outcome = testing_support::OutcomeWithThreadsLimited(0, 60, [&] {
+        encryptFile("big.bin", "big.ycf", "密码"_t);
+        if (status() != "加密：创建加密文件成功！"_t)
+            return 1;
+        decryptFile("big.ycf", "back.bin", "密码"_t);
+        return status() == "解密：创建解密文件成功！"_t && get("back.bin") == content ? 0 : 2;
+    });
+    EXPECT_EQ(outcome, "exit 0");
 }
 
 } // namespace

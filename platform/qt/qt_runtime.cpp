@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QUrl>
 
+#include <exception>
+#include <system_error>
 #include <thread>
 
 namespace yc {
@@ -501,17 +503,39 @@ void QtRuntime::RunBusy(const std::function<void()>& work)
         strip.emplace(*window);
     // Set before the work starts and cleared after it has ended: the work reads it.
     progress_ = strip ? &*strip : nullptr;
-    std::thread worker([&] {
-        work();
-        // Queued: the loop may not have started yet, and it lives on this thread.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    // Painting goes on; clicks and keys wait until the work is done.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
+    // What the work throws reaches the caller on this thread, as though the
+    // work had run here; thrown on the worker, it would end the process.
+    std::exception_ptr thrown;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            try {
+                work();
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            // Queued: the loop may not have started yet, and it lives on this thread.
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the work runs here, and the window is painted after it.
+    }
+    if (worker.joinable()) {
+        // Painting goes on; clicks and keys wait until the work is done.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        worker.join();
+    } else {
+        try {
+            work();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+    }
     busy_ = false;
     progress_ = nullptr;
     QApplication::restoreOverrideCursor();
+    if (thrown)
+        std::rethrow_exception(thrown);
 }
 
 void QtRuntime::ReportProgress(double fraction)
