@@ -32,8 +32,8 @@ class MemoryGroup {
 public:
     explicit MemoryGroup(std::uint64_t limit)
     {
-#if defined(__SANITIZE_ADDRESS__)
-        unavailable_ = "the address sanitizer's shadow and its quarantine of freed blocks outgrow these limits";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        unavailable_ = "a sanitizer's shadow memory outgrows these limits";
         return;
 #endif
         const std::optional<std::filesystem::path> own = OwnGroup();
