@@ -151,13 +151,13 @@ FileResult ProtectSource(CryptoServices& crypto, PieceSource& source, const Boun
         result = WriteInPieces(crypto, source, output, password, plan.pieceSize, progress);
     } else {
         // Held open, the source tells whether it is still what was read.
-        const MayReplace unchanged = [&source] { return !source.ChangedSinceOpen(); };
+        const MayReplace mayReplace = [&source] { return !source.ChangedSinceOpen(); };
         std::optional<Bytes> content = readWhole(plan.heldWholeUpTo);
         // Written to while it was read, the content may mix two versions.
-        if (!content || !unchanged())
+        if (!content || !mayReplace())
             return FileResult::SourceUnreadable;
         progress(0.25);
-        result = WriteHeld(crypto, output, password, std::move(*content), unchanged);
+        result = WriteHeld(crypto, output, password, std::move(*content), mayReplace);
     }
     if (result == FileResult::Done)
         progress(1.0);

@@ -48,9 +48,9 @@ public:
     // The whole file, or nothing when it cannot be read or holds more than
     // `atMost` bytes, however small its reported size (an empty file gives empty Bytes).
     virtual std::optional<Bytes> ReadWholeFile(const Text& path, std::uint64_t atMost) = 0;
-    // Put in place only if `stillWanted` (when given) holds once the file is
+    // Put in place only if `mayReplace` (when given) holds once the file is
     // complete and synced, the last moment before it replaces the target.
-    virtual bool WriteWholeFile(const Text& path, const Bytes& data, const std::function<bool()>& stillWanted) = 0;
+    virtual bool WriteWholeFile(const Text& path, const Bytes& data, const MayReplace& mayReplace) = 0;
     // Files too large to hold: null when the path is not a regular file that can
     // be opened, or when the target's folder cannot take a new file.
     virtual std::unique_ptr<PieceSource> OpenPieceSource(const Text& path) = 0;

@@ -46,9 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Both, FilePageOutputOverSource,
 // beside the work.
 class SavedBeforeTheOutputLands : public PosixDataServices {
 public:
-    bool WriteWholeFile(const Text& path, const Bytes& data, const std::function<bool()>& stillWanted) override
+    bool WriteWholeFile(const Text& path, const Bytes& data, const MayReplace& mayReplace) override
     {
-        return PosixDataServices::WriteWholeFile(path, data, savingFirst(stillWanted));
+        return PosixDataServices::WriteWholeFile(path, data, SavingFirst(mayReplace));
     }
     std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) override
     {
@@ -63,11 +63,11 @@ public:
     std::uint64_t budget = 0;
 
 private:
-    std::function<bool()> savingFirst(const std::function<bool()>& stillWanted)
+    MayReplace SavingFirst(const MayReplace& mayReplace)
     {
-        return [this, stillWanted] {
+        return [this, mayReplace] {
             save();
-            return !stillWanted || stillWanted();
+            return !mayReplace || mayReplace();
         };
     }
 
@@ -83,7 +83,7 @@ private:
             return sink_->WriteAt(offset, piece);
         }
         void SetAsideRoom(std::uint64_t size) override { sink_->SetAsideRoom(size); }
-        bool Commit(const MayReplace& mayReplace) override { return sink_->Commit(files_.savingFirst(mayReplace)); }
+        bool Commit(const MayReplace& mayReplace) override { return sink_->Commit(files_.SavingFirst(mayReplace)); }
 
     private:
         SavedBeforeTheOutputLands& files_;

@@ -298,7 +298,7 @@ void AtomicFile::AwaitPreallocating()
         preallocating_.join();
 }
 
-bool AtomicFile::Commit(const std::function<bool()>& stillWanted)
+bool AtomicFile::Commit(const MayReplace& mayReplace)
 {
     AwaitPreallocating();
     if (fd_ < 0 || failed_) {
@@ -316,7 +316,7 @@ bool AtomicFile::Commit(const std::function<bool()>& stillWanted)
     // Closing can report a late write error.
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
-    if (ok && (!stillWanted || stillWanted()) && ::renameat(folderFd_, temp_.c_str(), AT_FDCWD, target_.c_str()) == 0) {
+    if (ok && (!mayReplace || mayReplace()) && ::renameat(folderFd_, temp_.c_str(), AT_FDCWD, target_.c_str()) == 0) {
         DropTemporaryName();
         // The rename is durable only once the folder's entry reaches the disk; the
         // new content is in place either way, so a failure here changes nothing.
@@ -346,10 +346,10 @@ void AtomicFile::Discard()
 }
 
 bool WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> data,
-                         const std::function<bool()>& stillWanted, NewFileMode newMode)
+                         const MayReplace& mayReplace, NewFileMode newMode)
 {
     AtomicFile file(target, TemporaryFile::UnnamedWhereSupported, newMode);
-    return file.Write(data) && file.Commit(stillWanted);
+    return file.Write(data) && file.Commit(mayReplace);
 }
 
 } // namespace yc

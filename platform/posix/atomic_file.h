@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/file_pieces.h"
 #include "platform/posix/write_behind.h"
 
 #include <atomic>
@@ -64,9 +65,9 @@ public:
     // spare, the writing hands out the room itself.
     void PreallocateBeside(std::uint64_t size);
     // True only when the complete file is in place at the target. With
-    // `stillWanted`, it takes its place only if that holds once the file is
+    // `mayReplace`, it takes its place only if that holds once the file is
     // complete and synced, the last moment before the target is replaced.
-    bool Commit(const std::function<bool()>& stillWanted = {});
+    bool Commit(const MayReplace& mayReplace = {});
 
 private:
     // A named temporary file beside the target, 0600 until Commit gives it its mode.
@@ -96,9 +97,9 @@ private:
 };
 
 // The whole of `data` at the OS path `target` through an AtomicFile, committed
-// only if `stillWanted` (when given) holds.
+// only if `mayReplace` (when given) holds.
 bool WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> data,
-                         const std::function<bool()>& stillWanted = {},
+                         const MayReplace& mayReplace = {},
                          NewFileMode newMode = NewFileMode::FromUmask);
 
 } // namespace yc

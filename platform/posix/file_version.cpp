@@ -41,7 +41,7 @@ bool FileVersion::StillNamed() const
     return ::stat(path_.c_str(), &named) == 0 && SameVersion(named, opened_);
 }
 
-bool FileVersion::SafeToReplace(const std::string& target) const
+bool FileVersion::MayBeReplacedBy(const std::string& target) const
 {
     struct stat named {};
     struct stat targeted {};

@@ -21,7 +21,7 @@ public:
     bool StillNamed() const;
     // Whether a file put at `target` loses nothing of what the name holds: it
     // would replace another file, or nothing, or this one still as it was.
-    bool SafeToReplace(const std::string& target) const;
+    bool MayBeReplacedBy(const std::string& target) const;
 
 private:
     FileVersion(const struct stat& opened, std::string path);

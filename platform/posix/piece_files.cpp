@@ -22,7 +22,7 @@ public:
 
     bool ChangedSinceOpen() override { return !opened_.StillNamed(); }
 
-    bool MayBeReplacedBy(const Text& output) override { return opened_.SafeToReplace(osPath(output)); }
+    bool MayBeReplacedBy(const Text& output) override { return opened_.MayBeReplacedBy(osPath(output)); }
 
 private:
     int fd_;

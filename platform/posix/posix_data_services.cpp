@@ -240,9 +240,9 @@ std::optional<Bytes> PosixDataServices::ReadWholeFile(const Text& path, std::uin
     return readWholeFile(osPath(path), atMost);
 }
 
-bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data, const std::function<bool()>& stillWanted)
+bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data, const MayReplace& mayReplace)
 {
-    return WriteFileAtomically(osPath(path), data, stillWanted);
+    return WriteFileAtomically(osPath(path), data, mayReplace);
 }
 
 PosixDataServices::PosixDataServices(std::optional<std::uint64_t> memoryLimit, std::uint64_t keyTable)

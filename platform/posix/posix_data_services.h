@@ -25,7 +25,7 @@ public:
     bool FolderWritable(const Text& path) override;
     bool MakeFolders(const Text& path) override;
     std::optional<Bytes> ReadWholeFile(const Text& path, std::uint64_t atMost) override;
-    bool WriteWholeFile(const Text& path, const Bytes& data, const std::function<bool()>& stillWanted) override;
+    bool WriteWholeFile(const Text& path, const Bytes& data, const MayReplace& mayReplace) override;
     std::unique_ptr<PieceSource> OpenPieceSource(const Text& path) override;
     std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) override;
     std::optional<std::uint64_t> MemoryBudget() override;
