@@ -139,13 +139,16 @@ FileResult WriteInPieces(CryptoServices& crypto, PieceSource& source, Output& ou
 FileResult ProtectSource(CryptoServices& crypto, PieceSource& source, const BoundedContentReader& readWhole,
                          PieceSink& sink, const Text& password, const WorkPlan& plan, const Progress& progress)
 {
-    const std::optional<format::StreamHeader> header = NewStreamHeader(crypto);
+    // An output its disk cannot hold fails before the source is read at all.
+    const std::uint64_t room = format::RoomFor(source.Size() + ChainGrowth);
+    const std::optional<format::StreamHeader> header =
+        sink.CanHold(room) ? NewStreamHeader(crypto) : std::nullopt;
     if (!header)
         return FileResult::NotWritten;
     Output output(crypto, sink, *header, password);
     // Set aside beside the work, so that writing the payload only copies.
     if (source.Size() > 0)
-        sink.SetAsideRoom(format::RoomFor(source.Size() + ChainGrowth));
+        sink.SetAsideRoom(crypto.Pool(), room);
     FileResult result;
     if (plan.InPieces(source.Size())) {
         result = WriteInPieces(crypto, source, output, password, plan.pieceSize, progress);

@@ -18,6 +18,7 @@ yc_add_test(NAME fileformat_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_pieces_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/piece_pipeline_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_reading_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/output_room_test.cpp
   LIBS yc_fileformat yc_openssl_crypto yc_posix)
 target_compile_definitions(fileformat_tests PRIVATE YC_FORMAT_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 

@@ -150,7 +150,7 @@ FileResult ProtectedFileReading::DecryptTo(const Text& output, const Progress& p
     if (!inPieces_)
         return DecryptHeldTo(output, progress);
     const std::unique_ptr<PieceSink> sink = data_.CreatePieceSink(output);
-    if (!sink)
+    if (!sink || !sink->CanHold(head_.payload.length - std::min(head_.payload.length, ChainGrowth)))
         return FileResult::NotWritten;
     const FileResult result = ReadPieces(sink.get(), MayReplaceAt(output), progress);
     // A second reading that fails says nothing of the content: no tampering.
@@ -166,22 +166,25 @@ FileResult ProtectedFileReading::CheckAndDecryptTo(const Text& output, const Pro
 {
     if (!Begin(Step::Opened))
         return FileResult::SourceUnreadable;
-    // A file too large to hold: its output is made, and room set aside for it,
-    // while the key is derived. Unused, it leaves nothing behind.
+    // A file too large to hold: its output is made while the key is derived.
+    // Unused, it leaves nothing behind.
     std::unique_ptr<PieceSink> sink;
-    if (plan_.InPieces(stored_->Size()) && (sink = data_.CreatePieceSink(output)))
-        sink->SetAsideRoom(stored_->Size());
+    if (plan_.InPieces(stored_->Size()))
+        sink = data_.CreatePieceSink(output);
     if (const FileResult head = ReadHead(); head != FileResult::Done)
         return head;
     if (inPieces_) {
         if (!sink)
             sink = data_.CreatePieceSink(output);
-        if (!sink)
+        // Room only once the header has proved the password, and only for
+        // what the payload holds: what a file claims before that costs nothing.
+        const std::uint64_t content = head_.payload.length - std::min(head_.payload.length, ChainGrowth);
+        if (!sink || !sink->CanHold(content))
             return FileResult::NotWritten;
+        sink->SetAsideRoom(crypto_.Pool(), content);
         return ReadPieces(sink.get(), MayReplaceAt(output), progress);
     }
-    // Not needed after all (a payload just within the limit): its room goes
-    // before a file held whole is written.
+    // Not needed after all (a payload just within the limit).
     sink.reset();
     if (const FileResult held = HoldPayload(); held != FileResult::Done)
         return held;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/text.h"
+#include "platform/worker_pool.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,10 +43,15 @@ public:
     // Writes at `offset`; several threads may each write their own range at
     // once. False once any write has failed.
     virtual bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> piece) = 0;
-    // Sets room for about `size` bytes aside, beside the caller's work, until
-    // the first write, so that writing into it only copies. Only a speed-up:
-    // by default nothing.
-    virtual void SetAsideRoom(std::uint64_t /*size*/) {}
+    // Sets room for about `size` bytes aside, as a task of the pool's beside
+    // the caller's work, until the first write, so that writing into it only
+    // copies. Only a speed-up, by default nothing; but a file system found
+    // without the room fails the sink.
+    virtual void SetAsideRoom(WorkerPool& /*pool*/, std::uint64_t /*size*/) {}
+    // Whether the target's file system has room for `size` bytes more: an
+    // output that cannot fit is refused before the work. True where it cannot
+    // be told.
+    virtual bool CanHold(std::uint64_t /*size*/) { return true; }
     virtual bool Commit(const MayReplace& mayReplace) = 0;
 };
 

@@ -82,7 +82,8 @@ private:
         {
             return sink_->WriteAt(offset, piece);
         }
-        void SetAsideRoom(std::uint64_t size) override { sink_->SetAsideRoom(size); }
+        void SetAsideRoom(WorkerPool& pool, std::uint64_t size) override { sink_->SetAsideRoom(pool, size); }
+        bool CanHold(std::uint64_t size) override { return sink_->CanHold(size); }
         bool Commit(const MayReplace& mayReplace) override { return sink_->Commit(files_.SavingFirst(mayReplace)); }
 
     private:

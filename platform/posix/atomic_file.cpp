@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -276,26 +277,33 @@ void AtomicFile::Preallocate(std::uint64_t size)
         // fusefat then refuses the truncate that would give it back.
         if (setAside || (errno != EOPNOTSUPP && errno != ENOSYS))
             preallocated_ = true;
+        // Out of room: the file cannot be written whole, and the work stops
+        // at its next write instead of filling the disk.
+        if (!setAside && errno == ENOSPC)
+            failed_ = true;
         if (!setAside)
             return;
     }
 }
 
-void AtomicFile::PreallocateBeside(std::uint64_t size)
+void AtomicFile::PreallocateBeside(WorkerPool& pool, std::uint64_t size)
 {
-    if (fd_ < 0 || preallocating_.joinable())
+    if (fd_ < 0 || preallocating_)
         return;
-    try {
-        preallocating_ = std::thread([this, size] { Preallocate(size); });
-    } catch (const std::system_error&) {
-        // No thread to spare: the writing hands out the room itself.
-    }
+    preallocating_ = pool.Start([this, size] { Preallocate(size); });
 }
 
 void AtomicFile::AwaitPreallocating()
 {
-    if (preallocating_.joinable())
-        preallocating_.join();
+    preallocating_.reset();
+}
+
+bool AtomicFile::CanHold(std::uint64_t size) const
+{
+    struct statvfs room {};
+    if (fd_ < 0 || ::fstatvfs(fd_, &room) != 0 || room.f_frsize == 0)
+        return true;
+    return size / room.f_frsize < room.f_bavail;
 }
 
 bool AtomicFile::Commit(const MayReplace& mayReplace)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/file_pieces.h"
+#include "platform/worker_pool.h"
 #include "platform/posix/write_behind.h"
 
 #include <atomic>
@@ -9,7 +10,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 
 namespace yc {
 
@@ -60,10 +60,13 @@ public:
     // without the room, is written as before; room left over is given back
     // at Commit.
     void Preallocate(std::uint64_t size);
-    // Preallocate on a thread of the file's own, beside the caller's work; it
-    // has ended before the file is committed or dropped. With no thread to
-    // spare, the writing hands out the room itself.
-    void PreallocateBeside(std::uint64_t size);
+    // Preallocate as a task of the pool's, beside the caller's work; it has
+    // ended before the file is committed or dropped. With no thread to spare,
+    // the writing hands out the room itself.
+    void PreallocateBeside(WorkerPool& pool, std::uint64_t size);
+    // Whether the target's file system has room for `size` bytes more; true
+    // where it does not tell.
+    bool CanHold(std::uint64_t size) const;
     // True only when the complete file is in place at the target. With
     // `mayReplace`, it takes its place only if that holds once the file is
     // complete and synced, the last moment before the target is replaced.
@@ -93,7 +96,7 @@ private:
     std::atomic<bool> writingStarted_ = false;
     std::mutex writing_;
     std::optional<WriteBehind> writeBehind_;  // while fd_ is open
-    std::thread preallocating_;  // joined before fd_ closes
+    std::optional<WorkerPool::Task> preallocating_;  // ended before fd_ closes
 };
 
 // The whole of `data` at the OS path `target` through an AtomicFile, committed

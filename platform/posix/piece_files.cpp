@@ -38,7 +38,8 @@ public:
     {
         return file_.WriteAt(offset, piece);
     }
-    void SetAsideRoom(std::uint64_t size) override { file_.PreallocateBeside(size); }
+    void SetAsideRoom(WorkerPool& pool, std::uint64_t size) override { file_.PreallocateBeside(pool, size); }
+    bool CanHold(std::uint64_t size) override { return file_.CanHold(size); }
     bool Commit(const MayReplace& mayReplace) override { return file_.Commit(mayReplace); }
 
 private:
