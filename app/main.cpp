@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/data_places.h"
 #include "app/program.h"
 #include "app/settings.h"
@@ -15,15 +16,22 @@
 #include "platform/temporary_names.h"
 #include "platform/udev/udev_device_info.h"
 
-// `yanchuan [PATH]`: the one argument read is a file or folder to open. No
-// environment variable is read by the program itself.
+#include <string>
+#include <vector>
+
+// `yanchuan [--debug] [--] [PATH]`: a file or folder to open; help and the
+// version are answered before anything needs a display. No environment
+// variable is read by the program itself.
 int main(int argc, char** argv)
 {
+    const yc::ProgramCommandLine line = yc::ReadProgramCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.request != yc::ProgramCommandLine::Request::Open)
+        return yc::AnswerWithoutWindow(line);
     yc::KeepSecretsOutOfCoreDumps();
     yc::RemoveTemporaryNamesOnEndingSignals();
     yc::FailWritesPastTheFileSizeLimit();
     yc::QtApplication application;
-    const yc::DesktopStart start = yc::ReadDesktopStart(argc, argv);
+    const yc::DesktopStart start = yc::ReadDesktopStart(line.path);
     yc::Settings settings = yc::defaultSettings();
     settings.openPath = start.openPath;
     settings.userDataDir = start.userDataDir;

@@ -20,10 +20,10 @@ struct Settings {
     std::uint32_t scryptR = DefaultScryptParams.r;
     std::uint32_t scryptP = DefaultScryptParams.p;
 
-    // The one command-line argument read, `yanchuan PATH`: a file or folder opened
+    // The path of the command line, `yanchuan [--] PATH`: a file or folder opened
     // at start as though chosen in its page's dialog, as an absolute path; nothing
-    // when none was given, empty when no Text names it. No other argument and no
-    // environment variable is read.
+    // when none was given, empty when no Text names it. No environment variable
+    // is read.
     std::optional<Text> openPath;
     // Where an installed program keeps what the program folder holds otherwise
     // (see data_places.h). Resolved by the desktop at start; empty when unknown.
