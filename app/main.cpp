@@ -9,6 +9,7 @@
 #include "platform/path.h"
 #include "platform/posix/posix_data_services.h"
 #include "platform/qt/desktop_start.h"
+#include "platform/qt/engine_notices.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_runtime.h"
@@ -30,9 +31,12 @@ int main(int argc, char** argv)
     yc::KeepSecretsOutOfCoreDumps();
     yc::RemoveTemporaryNamesOnEndingSignals();
     yc::FailWritesPastTheFileSizeLimit();
+    yc::Settings settings = yc::defaultSettings();
+    settings.debugMessages = line.debug;
+    if (!settings.debugMessages)
+        yc::KeepBackEngineNotices();
     yc::QtApplication application;
     const yc::DesktopStart start = yc::ReadDesktopStart(line.path);
-    yc::Settings settings = yc::defaultSettings();
     settings.openPath = start.openPath;
     settings.userDataDir = start.userDataDir;
     settings.userDocumentsDir = start.userDocumentsDir;

@@ -30,6 +30,10 @@ struct Settings {
     Text userDataDir;       // the user's data folder, for the password file
     Text userDocumentsDir;  // the user's documents folder, for the output folders
     Text deliveredDataDir;  // the delivered password file of an installed program; empty when unknown
+
+    // Qt's and the web engine's notices on standard error, which a start keeps
+    // back otherwise (`yanchuan --debug`).
+    bool debugMessages = false;
 };
 
 Settings defaultSettings();
