@@ -14,6 +14,7 @@
 #include "platform/udev/udev_device_info.h"
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -41,7 +42,10 @@ Outcome Run(const FileArguments& args, const TerminalCharset& terminal)
     // As in the program, an empty password is named before a differing confirmation.
     if (!reply.confirmed && !reply.password->empty())
         return Outcome::PasswordsDiffer;
-    ProgressLine line;
+    // The input's size gives the bytes done and the speed; unknown, they are left out.
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(args.paths[0], unknown);
+    ProgressLine line(unknown ? 0 : size);
     // Unless one is given, the program's budget: a share of the memory available.
     const FileOptions options{yc::PosixDataServices(args.memoryLimit).MemoryBudget(), line.Reporter()};
     if (args.command == "encrypt")

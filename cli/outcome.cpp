@@ -89,7 +89,8 @@ std::string HelpText()
         "--memory-limit SIZE (suffix K, M or G): files larger than SIZE are worked\n"
         "in pieces in bounded memory (default: half the memory available; files\n"
         "above 512 MiB are worked in pieces whatever the memory, which is faster).\n"
-        "A progress line is shown on standard error when it is a terminal.\n"
+        "On a terminal, standard error shows the bytes done, the time taken, the speed\n"
+        "and the time left, as pv does.\n"
         "\n"
         "Exit codes:\n";
     for (const OutcomeRow& row : Rows) {

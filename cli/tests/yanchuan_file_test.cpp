@@ -574,6 +574,24 @@ TEST_F(YanchuanFile, TerminalGivesNothingOnAndKeepsIgnoredSignalsIgnored)
     EXPECT_EQ(run.ExitCode(), 0) << run.seen();
 }
 
+// On a terminal the work shows as pv shows it, and its line is gone before the
+// outcome is written.
+TEST_F(YanchuanFile, TerminalShowsBytesSpeedAndTimeLeftThenClearsTheLine)
+{
+    folder.put("doc", std::string(3 * 1024 * 1024, 'd'));
+    folder.put("pw", "secret\n");
+    TerminalRun tool({"encrypt", "--scrypt-cost=1,1,1", "--password-file=" + path("pw"), "--memory-limit=64K",
+                      path("doc"), path("out")});
+    ASSERT_TRUE(tool.ReadUntil("成功")) << tool.seen();
+    EXPECT_EQ(tool.ExitCode(), 0);
+    const std::string& seen = tool.seen();
+    const std::size_t last = seen.rfind("\r3.00MiB ");
+    ASSERT_NE(last, std::string::npos) << seen;
+    const std::string line = seen.substr(last + 1, seen.find('\033', last) - last - 1);
+    EXPECT_NE(line.find("/s] [====================] 100% ETA 0:00:00"), std::string::npos) << line;
+    EXPECT_NE(seen.find("\r\033[K加密：创建加密文件成功！", last), std::string::npos) << seen;
+}
+
 // While it waits for the password, the tool may write no core file.
 TEST_F(YanchuanFile, HoldsSecretsWithoutCoreDumps)
 {
