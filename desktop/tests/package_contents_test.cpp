@@ -52,6 +52,7 @@ TEST(Package, InstallsEveryPieceOfTheDesktopApplication)
                              "/usr/share/mime/packages/yanchuan.xml", "/usr/share/man/man1/yanchuan.1.gz",
                              "/usr/share/man/man1/yanchuan-file.1.gz", "/usr/share/doc/yanchuan/copyright",
                              "/usr/share/doc/yanchuan/changelog.gz", "/usr/share/lintian/overrides/yanchuan",
+                             "/usr/share/bash-completion/completions/yanchuan-file",
                              "/usr/share/yanchuan/ovlas.DAT"})
         EXPECT_TRUE(std::filesystem::is_regular_file(package / path)) << path;
     // Nothing is delivered beside the program: an installed program writes there never.
