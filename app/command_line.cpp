@@ -10,7 +10,7 @@ namespace {
 
 enum Option { Help, Version, Debug };
 
-constexpr std::array<cli::OptionSpec, 3> Options = {{
+constexpr std::array<cli::KnownOption, 3> Options = {{
     {"help", 'h', false},
     {"version", 'V', false},
     {"debug", 0, false},
@@ -44,7 +44,7 @@ ProgramCommandLine ReadProgramCommandLine(const std::vector<std::string>& argume
         return line;
     }
     for (const cli::GivenOption& given : read.options) {
-        switch (static_cast<Option>(given.spec - Options.data())) {
+        switch (static_cast<Option>(given.option - Options.data())) {
         case Help: line.request = ProgramCommandLine::Request::Help; break;
         case Version:
             if (line.request != ProgramCommandLine::Request::Help)

@@ -10,16 +10,16 @@ std::string Quoted(std::string_view text)
 
 // The option a long name names: itself, or the one option it is the beginning
 // of. Null, with the mistake said, otherwise.
-const OptionSpec* NamedOption(std::string_view name, std::span<const OptionSpec> specs, std::string& mistake)
+const KnownOption* NamedOption(std::string_view name, std::span<const KnownOption> known, std::string& mistake)
 {
-    std::vector<const OptionSpec*> beginning;
-    for (const OptionSpec& spec : specs) {
+    std::vector<const KnownOption*> beginning;
+    for (const KnownOption& option : known) {
         if (name.empty())
             break;
-        if (spec.name == name)
-            return &spec;
-        if (spec.name.starts_with(name))
-            beginning.push_back(&spec);
+        if (option.name == name)
+            return &option;
+        if (option.name.starts_with(name))
+            beginning.push_back(&option);
     }
     if (beginning.size() == 1)
         return beginning[0];
@@ -28,48 +28,48 @@ const OptionSpec* NamedOption(std::string_view name, std::span<const OptionSpec>
         return nullptr;
     }
     mistake = "选项 " + Quoted("--" + std::string(name)) + " 有歧义，可能是：";
-    for (const OptionSpec* spec : beginning)
-        mistake += (spec == beginning[0] ? "--" : " --") + std::string(spec->name);
+    for (const KnownOption* option : beginning)
+        mistake += (option == beginning[0] ? "--" : " --") + std::string(option->name);
     return nullptr;
 }
 
 // "--name", "--name=value", or "--name" followed by its value; `at` is moved
 // past what was read.
-void ReadLongOption(const std::vector<std::string>& arguments, std::size_t& at, std::span<const OptionSpec> specs,
+void ReadLongOption(const std::vector<std::string>& arguments, std::size_t& at, std::span<const KnownOption> known,
                     ReadOptions& read)
 {
     const std::string_view argument = std::string_view(arguments[at]).substr(2);
     const std::size_t equals = argument.find('=');
-    const OptionSpec* spec = NamedOption(argument.substr(0, equals), specs, read.mistake);
-    if (!spec)
+    const KnownOption* option = NamedOption(argument.substr(0, equals), known, read.mistake);
+    if (!option)
         return;
-    const std::string shown = Quoted("--" + std::string(spec->name));
+    const std::string shown = Quoted("--" + std::string(option->name));
     if (equals != std::string_view::npos) {
-        if (!spec->takesValue)
+        if (!option->takesValue)
             read.mistake = "选项 " + shown + " 不接受参数";
         else
-            read.options.push_back({spec, std::string(argument.substr(equals + 1))});
+            read.options.push_back({option, std::string(argument.substr(equals + 1))});
         return;
     }
-    if (!spec->takesValue) {
-        read.options.push_back({spec, {}});
+    if (!option->takesValue) {
+        read.options.push_back({option, {}});
         return;
     }
     if (at + 1 == arguments.size()) {
         read.mistake = "选项 " + shown + " 需要一个参数";
         return;
     }
-    read.options.push_back({spec, arguments[++at]});
+    read.options.push_back({option, arguments[++at]});
 }
 
 // "-h", or letters bundled: "-hV".
-void ReadShortOptions(std::string_view letters, std::span<const OptionSpec> specs, ReadOptions& read)
+void ReadShortOptions(std::string_view letters, std::span<const KnownOption> known, ReadOptions& read)
 {
     for (char letter : letters) {
-        const OptionSpec* found = nullptr;
-        for (const OptionSpec& spec : specs)
-            if (spec.letter != 0 && spec.letter == letter)
-                found = &spec;
+        const KnownOption* found = nullptr;
+        for (const KnownOption& option : known)
+            if (option.letter != 0 && option.letter == letter)
+                found = &option;
         if (!found) {
             read.mistake = "无效的选项 " + Quoted(std::string("-") + letter);
             return;
@@ -80,7 +80,7 @@ void ReadShortOptions(std::string_view letters, std::span<const OptionSpec> spec
 
 } // namespace
 
-ReadOptions ReadCommandOptions(const std::vector<std::string>& arguments, std::span<const OptionSpec> specs)
+ReadOptions ReadCommandOptions(const std::vector<std::string>& arguments, std::span<const KnownOption> known)
 {
     ReadOptions read;
     for (std::size_t at = 0; at < arguments.size() && read.mistake.empty(); ++at) {
@@ -91,9 +91,9 @@ ReadOptions ReadCommandOptions(const std::vector<std::string>& arguments, std::s
             break;
         }
         if (argument.starts_with("--"))
-            ReadLongOption(arguments, at, specs, read);
+            ReadLongOption(arguments, at, known, read);
         else if (argument.size() > 1 && argument[0] == '-')
-            ReadShortOptions(std::string_view(argument).substr(1), specs, read);
+            ReadShortOptions(std::string_view(argument).substr(1), known, read);
         else
             read.operands.push_back(argument);
     }

@@ -7,14 +7,14 @@
 namespace yc::cli {
 
 // One option a command takes, read as getopt_long reads it.
-struct OptionSpec {
+struct KnownOption {
     std::string_view name;  // the long form, without "--"
     char letter = 0;        // a short form, "-h"; 0 for none. Short forms take no value.
     bool takesValue = false;
 };
 
 struct GivenOption {
-    const OptionSpec* spec = nullptr;
+    const KnownOption* option = nullptr;
     std::string value;
 };
 
@@ -31,6 +31,6 @@ struct ReadOptions {
 // name shortened to any beginning that names one option alone; short forms
 // bundled ("-hV"); everything after "--" an operand. Reading stops at the
 // first mistake.
-ReadOptions ReadCommandOptions(const std::vector<std::string>& arguments, std::span<const OptionSpec> specs);
+ReadOptions ReadCommandOptions(const std::vector<std::string>& arguments, std::span<const KnownOption> known);
 
 } // namespace yc::cli

@@ -12,7 +12,7 @@ namespace {
 
 enum Option { Help, Version, PasswordStdin, PasswordFile, UsbKey, ScryptCost, MemoryLimit };
 
-constexpr std::array<OptionSpec, 7> Options = {{
+constexpr std::array<KnownOption, 7> Options = {{
     {"help", 'h', false},
     {"version", 'V', false},
     {"password-stdin", 0, false},
@@ -24,7 +24,7 @@ constexpr std::array<OptionSpec, 7> Options = {{
 
 Option Which(const GivenOption& given)
 {
-    return static_cast<Option>(given.spec - Options.data());
+    return static_cast<Option>(given.option - Options.data());
 }
 
 // "LOGN,R,P", each a small positive number in plain digits: no sign, no blank.
@@ -50,7 +50,7 @@ bool ReadCost(const std::string& text, ScryptParams& cost)
 
 std::string BadValue(const GivenOption& given)
 {
-    return "选项 \"--" + std::string(given.spec->name) + "\" 的值 \"" + given.value + "\" 无效";
+    return "选项 \"--" + std::string(given.option->name) + "\" 的值 \"" + given.value + "\" 无效";
 }
 
 // One option's meaning; the mistake when it has none.

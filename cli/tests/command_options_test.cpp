@@ -10,7 +10,7 @@
 namespace yc::cli {
 namespace {
 
-constexpr std::array<OptionSpec, 5> Specs = {{
+constexpr std::array<KnownOption, 5> Known = {{
     {"help", 'h', false},
     {"version", 'V', false},
     {"password-stdin", 0, false},
@@ -23,7 +23,7 @@ std::string Written(const ReadOptions& read)
 {
     std::string text;
     for (const GivenOption& given : read.options)
-        text += std::string(given.spec->name) + (given.spec->takesValue ? "=" + given.value : "") + " ";
+        text += std::string(given.option->name) + (given.option->takesValue ? "=" + given.value : "") + " ";
     text += "|";
     for (const std::string& operand : read.operands)
         text += " " + operand;
@@ -71,7 +71,7 @@ TEST(CommandOptions, ReadAsGetoptLongReadsThem)
         std::string line;
         for (const std::string& a : c.arguments)
             line += a + " ";
-        const ReadOptions read = ReadCommandOptions(c.arguments, Specs);
+        const ReadOptions read = ReadCommandOptions(c.arguments, Known);
         EXPECT_EQ(read.mistake, c.mistake) << line;
         if (c.mistake.empty())
             EXPECT_EQ(Written(read), c.read) << line;
