@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/data_places.h"
 #include "app/program.h"
 #include "app/settings.h"
@@ -8,6 +9,7 @@
 #include "platform/path.h"
 #include "platform/posix/posix_data_services.h"
 #include "platform/qt/desktop_start.h"
+#include "platform/qt/engine_notices.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_runtime.h"
@@ -15,16 +17,26 @@
 #include "platform/posix/temporary_names.h"
 #include "platform/udev/udev_device_info.h"
 
-// `yanchuan [PATH]`: the one argument read is a file or folder to open. No
-// environment variable is read by the program itself.
+#include <string>
+#include <vector>
+
+// `yanchuan [--debug] [--] [PATH]`: a file or folder to open; help and the
+// version are answered before anything needs a display. No environment
+// variable is read by the program itself.
 int main(int argc, char** argv)
 {
+    const yc::ProgramCommandLine line = yc::ReadProgramCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.request != yc::ProgramCommandLine::Request::Open)
+        return yc::AnswerWithoutWindow(line);
     yc::KeepSecretsOutOfCoreDumps();
     yc::RemoveTemporaryNamesOnEndingSignals();
     yc::FailWritesPastTheFileSizeLimit();
-    yc::QtApplication application;
-    const yc::DesktopStart start = yc::ReadDesktopStart(argc, argv);
     yc::Settings settings = yc::defaultSettings();
+    settings.debugMessages = line.debug;
+    if (!settings.debugMessages)
+        yc::KeepBackEngineNotices();
+    yc::QtApplication application;
+    const yc::DesktopStart start = yc::ReadDesktopStart(line.path);
     settings.openPath = start.openPath;
     settings.userDataDir = start.userDataDir;
     settings.userDocumentsDir = start.userDocumentsDir;

@@ -20,16 +20,20 @@ struct Settings {
     std::uint32_t scryptR = DefaultScryptParams.r;
     std::uint32_t scryptP = DefaultScryptParams.p;
 
-    // The one command-line argument read, `yanchuan PATH`: a file or folder opened
+    // The path of the command line, `yanchuan [--] PATH`: a file or folder opened
     // at start as though chosen in its page's dialog, as an absolute path; nothing
-    // when none was given, empty when no Text names it. No other argument and no
-    // environment variable is read.
+    // when none was given, empty when no Text names it. No environment variable
+    // is read.
     std::optional<Text> openPath;
     // Where an installed program keeps what the program folder holds otherwise
     // (see data_places.h). Resolved by the desktop at start; empty when unknown.
     Text userDataDir;       // the user's data folder, for the password file
     Text userDocumentsDir;  // the user's documents folder, for the output folders
     Text deliveredDataDir;  // the delivered password file of an installed program; empty when unknown
+
+    // Qt's and the web engine's notices on standard error, which a start keeps
+    // back otherwise (`yanchuan --debug`).
+    bool debugMessages = false;
 };
 
 Settings defaultSettings();

@@ -1,5 +1,7 @@
 #include "cli/outcome.h"
 
+#include "cli/file_arguments.h"
+
 #include "fileprot/file_messages.h"
 #include "usbkey/usb_key_messages.h"
 
@@ -62,11 +64,13 @@ std::string Message(Outcome outcome, const std::string& command)
 std::string HelpText()
 {
     std::string help =
-        "用法 / Usage:\n"
-        "  yanchuan-file encrypt [--password-stdin | --password-file FILE | --usb-key] IN OUT\n"
-        "  yanchuan-file decrypt [--password-stdin | --password-file FILE | --usb-key] IN OUT\n"
-        "  yanchuan-file verify  [--password-stdin | --password-file FILE | --usb-key] IN\n"
-        "  yanchuan-file --version\n"
+        "用法 / Usage:\n" +
+        UsageLines() +
+        "\n"
+        "Options may come before or after the command and the paths. A value follows\n"
+        "its option as --name=VALUE or as the next argument; a name may be shortened\n"
+        "to any beginning that names one option alone. After -- every argument is a\n"
+        "path, also one that begins with -.\n"
         "\n"
         "The password is asked on the terminal without echo (twice when encrypting),\n"
         "or read as the first line of FILE or of standard input; never as an argument.\n"
@@ -88,7 +92,8 @@ std::string HelpText()
         "derivation's table; files above 512 MiB are worked in pieces whatever the\n"
         "memory, which is faster). Where not even the table fits, the command\n"
         "fails as its read does, before it begins.\n"
-        "A progress line is shown on standard error when it is a terminal.\n"
+        "On a terminal, standard error shows the bytes done, the time taken, the speed\n"
+        "and the time left, as pv does.\n"
         "\n"
         "Exit codes:\n";
     for (const OutcomeRow& row : Rows) {

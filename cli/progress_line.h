@@ -1,14 +1,24 @@
 #pragma once
 #include "fileprot/work_plan.h"
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace yc::cli {
 
-// How far the work is, as a line on standard error that rewrites itself while
+// How far the work is, as pv shows it: bytes done, time taken, speed, a bar,
+// the share and the time left. `totalBytes` is the input's size; 0 when it is
+// not known, and then the bytes and the speed are left out.
+std::string ProgressText(double fraction, std::uint64_t totalBytes, std::chrono::duration<double> elapsed);
+
+// The progress as a line on standard error that rewrites itself while
 // standard error is a terminal; nothing at all otherwise. The line is cleared
 // when the work ends.
 class ProgressLine {
 public:
-    ProgressLine();
+    explicit ProgressLine(std::uint64_t totalBytes);
     ~ProgressLine();
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -20,7 +30,10 @@ private:
     void Show(double fraction);
 
     bool terminal_;
-    int shown_ = -1;  // percent
+    std::uint64_t totalBytes_;
+    std::chrono::steady_clock::time_point start_;
+    std::optional<std::chrono::steady_clock::time_point> drawn_;
+    double shown_ = -1;
 };
 
 } // namespace yc::cli

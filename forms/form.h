@@ -60,6 +60,9 @@ struct Control {
     // What assistive technology calls a control that no text names: a button
     // that shows only a picture, a box with no label beside it.
     std::string spokenName;
+    // What assistive technology says a control does, where its name does not
+    // tell it: a picture that is a link.
+    std::string spokenDescription;
     // On a label: the box it names, for assistive technology. Its caption then
     // must hold no "&", which Qt would take for a mnemonic.
     std::string names;

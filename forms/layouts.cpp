@@ -77,7 +77,9 @@ void addFrame(std::vector<Control>& cs)
     cs.push_back(tabTitle("主选项标题1", {22, 56, 46, 16}, "文件加密"));
     cs.push_back(picture("主选项2", Kind::ImageButton, "首页背景框1", {108, 16, 46, 41}, "tab_folder", "文件夹加密"));
     cs.push_back(tabTitle("主选项标题2", {96, 56, 66, 16}, "文件夹加密"));
-    cs.push_back(picture("图形按钮3", Kind::ImageButton, "首页背景框1", {640, 15, 131, 50}, "logo", "砚川加密"));
+    Control logo = picture("图形按钮3", Kind::ImageButton, "首页背景框1", {640, 15, 131, 50}, "logo", "砚川加密");
+    logo.spokenDescription = "在浏览器中打开砚川软件的网站";
+    cs.push_back(logo);
 }
 
 void addFilePage(std::vector<Control>& cs)

@@ -199,16 +199,17 @@ TEST_F(YanchuanFile, EachFailureHasItsMessageAndExitCode)
          "解密：创建解密文件失败！"},
         {{"encrypt", "--password-file", path("none"), path("plain"), path("o")}, "", 2, "无法读取密码"},
         {{"encrypt", path("plain"), path("o")}, "", 2, "无法读取密码"},  // no terminal
-        {{"encrypt", "--password-stdin", path("plain")}, "pw\n", 1, "用法错误，参见 yanchuan-file --help"},
-        {{"encrypt", "--password", "pw", path("plain"), path("o")}, "", 1, "用法错误，参见 yanchuan-file --help"},
-        {{"shred", path("plain")}, "", 1, "用法错误，参见 yanchuan-file --help"},
+        {{"encrypt", "--password-stdin", path("plain")}, "pw\n", 1, "yanchuan-file: encrypt 需要两个路径 IN OUT，给出了 1 个\n用法错误，参见 yanchuan-file --help"},
+        {{"encrypt", "--password", "pw", path("plain"), path("o")}, "", 1,
+         "yanchuan-file: 选项 \"--password\" 有歧义，可能是：--password-stdin --password-file\n用法错误，参见 yanchuan-file --help"},
+        {{"shred", path("plain")}, "", 1, "yanchuan-file: 未知的命令 \"shred\"\n用法错误，参见 yanchuan-file --help"},
         {{"encrypt", "--scrypt-cost", "18,8", "--password-stdin", path("plain"), path("o")}, "pw\n", 1,
-         "用法错误，参见 yanchuan-file --help"},
-        {{"encrypt", "--scrypt-cost", "40,8,1", "--password-stdin", path("plain"), path("o")}, "pw\n", 1,
-         "用法错误，参见 yanchuan-file --help"},
+         "yanchuan-file: 选项 \"--scrypt-cost\" 的值 \"18,8\" 无效\n用法错误，参见 yanchuan-file --help"},
+        {{"encrypt", "--scrypt-cost=40,8,1", "--password-stdin", path("plain"), path("o")}, "pw\n", 1,
+         "yanchuan-file: 选项 \"--scrypt-cost\" 的值 \"40,8,1\" 无效\n用法错误，参见 yanchuan-file --help"},
         // A table above 512 MiB, which no reader takes.
         {{"encrypt", "--scrypt-cost", "20,8,1", "--password-stdin", path("plain"), path("o")}, "pw\n", 1,
-         "用法错误，参见 yanchuan-file --help"},
+         "yanchuan-file: 选项 \"--scrypt-cost\" 的值 \"20,8,1\" 无效\n用法错误，参见 yanchuan-file --help"},
         {{"decrypt", "--password-stdin", path("v\xFF"), path("o")}, "密码Ab1\n", 8,
          "解密：打开指定加密文件失败，未选择任何文件！"},
         {{"encrypt", "--password-stdin", path("plain"), path("o\xFF")}, "pw\n", 7, "加密：创建加密文件失败！"},
@@ -502,6 +503,24 @@ TEST_F(YanchuanFile, TerminalGivesNothingOnAndKeepsIgnoredSignalsIgnored)
     ASSERT_TRUE(run.Type("secret\n"));
     EXPECT_TRUE(run.ReadUntil("成功")) << run.seen();
     EXPECT_EQ(run.ExitCode(), 0) << run.seen();
+}
+
+// On a terminal the work shows as pv shows it, and its line is gone before the
+// outcome is written.
+TEST_F(YanchuanFile, TerminalShowsBytesSpeedAndTimeLeftThenClearsTheLine)
+{
+    folder.put("doc", std::string(3 * 1024 * 1024, 'd'));
+    folder.put("pw", "secret\n");
+    TerminalRun tool({"encrypt", "--scrypt-cost=1,1,1", "--password-file=" + path("pw"), "--memory-limit=64K",
+                      path("doc"), path("out")});
+    ASSERT_TRUE(tool.ReadUntil("成功")) << tool.seen();
+    EXPECT_EQ(tool.ExitCode(), 0);
+    const std::string& seen = tool.seen();
+    const std::size_t last = seen.rfind("\r3.00MiB ");
+    ASSERT_NE(last, std::string::npos) << seen;
+    const std::string line = seen.substr(last + 1, seen.find('\033', last) - last - 1);
+    EXPECT_NE(line.find("/s] [====================] 100% ETA 0:00:00"), std::string::npos) << line;
+    EXPECT_NE(seen.find("\r\033[K加密：创建加密文件成功！", last), std::string::npos) << seen;
 }
 
 // While it waits for the password, the tool may write no core file.

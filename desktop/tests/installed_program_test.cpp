@@ -122,11 +122,11 @@ protected:
         // xvfb-run's cookie, readable by the user the program runs as.
         if (const char* cookie = std::getenv("XAUTHORITY"))
             std::filesystem::copy_file(cookie, home_ / ".Xauthority");
-        if (::geteuid() == 0)
+        if (::geteuid() == 0) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(home_))
-                ::chown(entry.path().c_str(), Nobody, Nobody);
-        if (::geteuid() == 0)
-            ::chown(home_.c_str(), Nobody, Nobody);
+                EXPECT_EQ(::chown(entry.path().c_str(), Nobody, Nobody), 0) << entry.path();
+            EXPECT_EQ(::chown(home_.c_str(), Nobody, Nobody), 0);
+        }
     }
     ~InstalledProgram() override
     {

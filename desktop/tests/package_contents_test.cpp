@@ -44,12 +44,16 @@ TEST(Package, InstallsEveryPieceOfTheDesktopApplication)
 {
     UnpackedPackage package;
     ASSERT_TRUE(package.unpacked());
-    for (const char* path : {"/usr/bin/yanchuan", "/usr/bin/yanchuan-file", "/usr/lib/yanchuan/yanchuan-web.so",
+    for (const char* path : {"/usr/bin/yanchuan", "/usr/bin/yanchuan-file",
+                             "/usr/lib/x86_64-linux-gnu/yanchuan/yanchuan-web.so",
                              "/usr/share/applications/cn.yanchuan_soft.yanchuan.desktop",
                              "/usr/share/icons/hicolor/scalable/apps/cn.yanchuan_soft.yanchuan.svg",
                              "/usr/share/metainfo/cn.yanchuan_soft.yanchuan.metainfo.xml",
-                             "/usr/share/mime/packages/yanchuan.xml", "/usr/share/man/man1/yanchuan.1",
-                             "/usr/share/man/man1/yanchuan-file.1", "/usr/share/yanchuan/ovlas.DAT"})
+                             "/usr/share/mime/packages/yanchuan.xml", "/usr/share/man/man1/yanchuan.1.gz",
+                             "/usr/share/man/man1/yanchuan-file.1.gz", "/usr/share/doc/yanchuan/copyright",
+                             "/usr/share/doc/yanchuan/changelog.gz", "/usr/share/lintian/overrides/yanchuan",
+                             "/usr/share/bash-completion/completions/yanchuan-file",
+                             "/usr/share/yanchuan/ovlas.DAT"})
         EXPECT_TRUE(std::filesystem::is_regular_file(package / path)) << path;
     // Nothing is delivered beside the program: an installed program writes there never.
     EXPECT_FALSE(std::filesystem::exists(package / "/usr/bin/ovlas.DAT"));
@@ -67,7 +71,7 @@ TEST(Package, InstallsEveryPieceOfTheDesktopApplication)
                                 {QStringLiteral("--version")});
     EXPECT_EQ(version, QStringLiteral("1.2.0.0\n"));
     const auto manual = Output(QStringLiteral("man"), {QStringLiteral("-l"), QStringLiteral("-P"), QStringLiteral("cat"),
-                                                       QString::fromStdString((package / "/usr/share/man/man1/yanchuan-file.1").string())});
+                                                       QString::fromStdString((package / "/usr/share/man/man1/yanchuan-file.1.gz").string())});
     ASSERT_TRUE(manual.has_value());
     EXPECT_TRUE(manual->contains(QStringLiteral("--usb-key")));
 }

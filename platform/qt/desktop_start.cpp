@@ -23,11 +23,11 @@ Text usablePlace(QStandardPaths::StandardLocation location)
 
 } // namespace
 
-DesktopStart ReadDesktopStart(int argc, char** argv)
+DesktopStart ReadDesktopStart(const std::optional<std::string>& path)
 {
     DesktopStart start;
-    if (argc > 1 && argv[1][0] != '\0')
-        start.openPath = textOfOsPath(OpenedPath(argv[1])).value_or(Text{});
+    if (path)
+        start.openPath = textOfOsPath(OpenedPath(*path)).value_or(Text{});
     start.userDataDir = usablePlace(QStandardPaths::AppDataLocation);
     start.userDocumentsDir = usablePlace(QStandardPaths::DocumentsLocation);
     return start;

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_application.h"
 
 #include "platform/qt/light_palette.h"
+#include "platform/qt/window_accessibility.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -38,7 +39,14 @@ QtApplication::QtApplication() : arguments_(applicationArguments())
     argv_.push_back(nullptr);
     argc_ = static_cast<int>(arguments_.size());
 
+    // Qt WebEngine builds the page's accessibility tree on Linux only when told
+    // to by this variable; the tree is built only while assistive technology
+    // listens. The engine's helper processes inherit it.
+    qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     application_ = std::make_unique<QApplication>(argc_, argv_.data());
+    // After the application has installed its own, which would come first otherwise;
+    // before any window.
+    InstallWindowAccessibility();
     // Windows come and go (the password windows); only the runtime decides when the
     // program ends.
     QApplication::setQuitOnLastWindowClosed(false);

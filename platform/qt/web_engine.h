@@ -32,7 +32,5 @@ using MakeWebEngine = WebEngine*();
 inline constexpr char MakeWebEngineSymbol[] = "yc_make_web_engine";
 // The module's file, beside the program.
 inline constexpr char WebEngineModuleName[] = "yanchuan-web.so";
-// Where an installed program keeps the module, from the program's own folder.
-inline constexpr char WebEngineInstalledFolder[] = "../lib/yanchuan/";
 
 } // namespace yc

@@ -18,7 +18,7 @@ std::unique_ptr<WebEngine> loadWebEngine()
     const std::string folder = runDirOsPath();
     if (folder.empty())
         return nullptr;
-    for (const std::string& place : {folder + "/", folder + "/" + WebEngineInstalledFolder}) {
+    for (const std::string& place : {folder + "/", folder + "/" YC_WEB_ENGINE_FROM_PROGRAM "/"}) {
         void* module = ::dlopen((place + WebEngineModuleName).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module)
             continue;

@@ -7,6 +7,7 @@
 #include "platform/qt/picture_pixmap.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/title_drag.h"
+#include "platform/qt/window_accessibility.h"
 #include "platform/qt/wrapped_label.h"
 
 #include <QCheckBox>
@@ -151,6 +152,9 @@ QWidget* makeTopLevel(const forms::Form& form)
 {
     auto* top = new QWidget(nullptr, form.frameless ? Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint
                                                     : Qt::Window | Qt::WindowCloseButtonHint);
+    // Before anything that assistive technology hears of: the program's main
+    // window is its frame, the windows it opens over it are dialogs.
+    SpeakOfWindowAs(top, form.name == forms::MainWindowName ? WindowRole::Frame : WindowRole::Dialog);
     top->setWindowTitle(QString::fromStdString(form.caption));
     if (!form.icon.empty())
         top->setWindowIcon(QIcon(picturePixmap(form.icon)));
@@ -186,6 +190,8 @@ BuiltWindow buildWindow(const forms::Form& form, const WebEngineSource& webEngin
         applyLook(w, c);
         if (!c.spokenName.empty())
             w->setAccessibleName(QString::fromStdString(c.spokenName));
+        if (!c.spokenDescription.empty())
+            w->setAccessibleDescription(QString::fromStdString(c.spokenDescription));
         w->setVisible(c.visible);
         w->setEnabled(!c.disabled);
         w->raise();

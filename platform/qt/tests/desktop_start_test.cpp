@@ -20,9 +20,7 @@ DesktopStart StartedWith(const std::string& argument, const std::filesystem::pat
 {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(workingFolder);
-    std::string program = "yanchuan";
-    char* argv[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
-    DesktopStart start = ReadDesktopStart(2, argv);
+    DesktopStart start = ReadDesktopStart(argument.empty() ? std::nullopt : std::optional(argument));
     std::filesystem::current_path(before);
     return start;
 }
@@ -59,6 +57,16 @@ TEST(DesktopStart, TheArgumentIsOpenedWhereTheSystemWouldOpenIt)
     EXPECT_EQ(start.openPath->toUtf8(), std::filesystem::canonical(scratch.root() / "other/信.txt").string());
 }
 
+// A name that begins with "-", given after "--", is a path like any other.
+TEST(DesktopStart, APathThatBeginsWithADashIsOpened)
+{
+    ScratchFolder scratch;
+    scratch.put("-信.txt", "a letter");
+    const DesktopStart start = StartedWith("-信.txt", scratch.root());
+    ASSERT_TRUE(start.openPath.has_value());
+    EXPECT_EQ(start.openPath->toUtf8(), (std::filesystem::canonical(scratch.root()) / "-信.txt").string());
+}
+
 // A name no Text can hold is given, yet names nothing the program could open:
 // it is no choice, and no other file is chosen for it.
 TEST(DesktopStart, AnArgumentNoTextNamesIsGivenButEmpty)
@@ -74,7 +82,6 @@ TEST(DesktopStart, AnArgumentNoTextNamesIsGivenButEmpty)
         ASSERT_TRUE(start.openPath.has_value()) << argument;
         EXPECT_TRUE(start.openPath->empty()) << argument;
     }
-    EXPECT_FALSE(StartedWith("", scratch.root()).openPath.has_value());
 }
 
 // The XDG rules ignore a relative folder, and a "\" in one would name another:
