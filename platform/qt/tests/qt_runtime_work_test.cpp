@@ -3,7 +3,10 @@
 namespace yc {
 namespace {
 
-TEST_F(QtRuntimeTest, BusyWorkRunsOnAnotherThreadAndIsDoneOnReturn)
+// Busy work, the web panel and drops, on the same runtime.
+class QtRuntimeWork : public QtRuntimeTest {};
+
+TEST_F(QtRuntimeWork, BusyWorkRunsOnAnotherThreadAndIsDoneOnReturn)
 {
     Start();
     std::thread::id workThread;
@@ -55,7 +58,7 @@ BusyLook lookFromWork(QtRuntime& gui, const std::function<bool(const BusyLook&)>
     }
 }
 
-TEST_F(QtRuntimeTest, LongWorkShowsHowFarItIsInABarThatNeverGoesBackAndGoesAtTheEnd)
+TEST_F(QtRuntimeWork, LongWorkShowsHowFarItIsInABarThatNeverGoesBackAndGoesAtTheEnd)
 {
     Start();
     const QString encrypting = QStringLiteral("正在加密，请稍等...");
@@ -88,7 +91,7 @@ TEST_F(QtRuntimeTest, LongWorkShowsHowFarItIsInABarThatNeverGoesBackAndGoesAtThe
     EXPECT_EQ(after.status, encrypting);
 }
 
-TEST_F(QtRuntimeTest, QuickWorkShowsNoBar)
+TEST_F(QtRuntimeWork, QuickWorkShowsNoBar)
 {
     Start();
     BusyLook during;
@@ -102,7 +105,7 @@ TEST_F(QtRuntimeTest, QuickWorkShowsNoBar)
 
 // Keys beyond the mouse and typing that the shared suite tries: mnemonics, the
 // focus and Tab never reach what the folder page covers.
-TEST_F(QtRuntimeTest, ControlsBeneathAShownPageTakeNoKeys)
+TEST_F(QtRuntimeWork, ControlsBeneathAShownPageTakeNoKeys)
 {
     Start(withPictureButtonsAnswering({}));
     // The focus starts in the first box, not on the first picture button.
@@ -158,7 +161,7 @@ TEST_F(QtRuntimeTest, ControlsBeneathAShownPageTakeNoKeys)
     EXPECT_FALSE(user.widget(DecryptButton)->isEnabled());
 }
 
-TEST_F(QtRuntimeTest, TabGoesThroughTheFolderPageAsTheEyeReadsIt)
+TEST_F(QtRuntimeWork, TabGoesThroughTheFolderPageAsTheEyeReadsIt)
 {
     Start();
     gui.SetVisible(FolderPage, true);
@@ -184,7 +187,7 @@ TEST_F(QtRuntimeTest, TabGoesThroughTheFolderPageAsTheEyeReadsIt)
 
 // Alt with a letter that no mnemonic answers, in a password box and in the folder
 // path box where Alt+D no longer reaches the covered 解密 button.
-TEST_F(QtRuntimeTest, AltWithALetterTypesNothingIntoABox)
+TEST_F(QtRuntimeWork, AltWithALetterTypesNothingIntoABox)
 {
     Start();
     QWindow* window = gui.WindowWidget(Main)->windowHandle();
@@ -203,7 +206,7 @@ TEST_F(QtRuntimeTest, AltWithALetterTypesNothingIntoABox)
     EXPECT_EQ(gui.Content(folderPath), before + "/x"_t);
 }
 
-TEST_F(QtRuntimeTest, DraggingTheTitleStripMovesTheWindow)
+TEST_F(QtRuntimeWork, DraggingTheTitleStripMovesTheWindow)
 {
     Start();
     QWidget* top = gui.WindowWidget(Main);
@@ -215,7 +218,7 @@ TEST_F(QtRuntimeTest, DraggingTheTitleStripMovesTheWindow)
     EXPECT_EQ(top->pos(), before + QPoint(30, 20));
 }
 
-TEST_F(QtRuntimeTest, TheWebPanelLoadsTheAddressWritten)
+TEST_F(QtRuntimeWork, TheWebPanelLoadsTheAddressWritten)
 {
     Start();
     auto* host = qobject_cast<WebViewHost*>(user.widget(WebPanel));
@@ -251,7 +254,7 @@ QWebEngineView* loadedPanel(QtRuntime& gui, qttest::QtUser& user, const Text& pa
 
 // The panel shows the page it was given and no other: a link to another page,
 // and one that asks for a window of its own, open in the default browser.
-TEST_F(QtRuntimeTest, TheWebPanelStaysOnItsPageAndOpensLinksInTheBrowser)
+TEST_F(QtRuntimeWork, TheWebPanelStaysOnItsPageAndOpensLinksInTheBrowser)
 {
     Start();
     const QString box = QStringLiteral("style='position:absolute;left:0;width:200px;height:150px;display:block'");
@@ -279,7 +282,7 @@ TEST_F(QtRuntimeTest, TheWebPanelStaysOnItsPageAndOpensLinksInTheBrowser)
 
 // The panel runs no script, and fetches nothing from the network, not even a
 // page on it written into the panel: what it shows ships with the program.
-TEST_F(QtRuntimeTest, TheWebPanelRunsNoScriptAndFetchesNothingFromTheNetwork)
+TEST_F(QtRuntimeWork, TheWebPanelRunsNoScriptAndFetchesNothingFromTheNetwork)
 {
     Start();
     QWebEngineView* view = loadedPanel(
@@ -314,7 +317,7 @@ private:
     WebViewHost& host_;
 };
 
-TEST_F(QtRuntimeTest, TheWindowIsPaintedBeforeTheWebViewIsMadeAndTheAddressWaitsForIt)
+TEST_F(QtRuntimeWork, TheWindowIsPaintedBeforeTheWebViewIsMadeAndTheAddressWaitsForIt)
 {
     gui.SetHandlers({});
     gui.LoadStartWindow(Main);
@@ -337,7 +340,7 @@ TEST_F(QtRuntimeTest, TheWindowIsPaintedBeforeTheWebViewIsMadeAndTheAddressWaits
 
 // A file dropped on the path box or the web panel is not typed into the box nor
 // shown as a page: the window takes it as a drop, as it does anywhere else.
-TEST_F(QtRuntimeTest, FilesDroppedOnAnyChildReachTheWindowAsOneDrop)
+TEST_F(QtRuntimeWork, FilesDroppedOnAnyChildReachTheWindowAsOneDrop)
 {
     std::vector<std::vector<Text>> drops;
     HandlerTable handlers;
@@ -382,7 +385,7 @@ protected:
     }
 };
 
-TEST_F(QtRuntimeTest, AWindowWithoutADropHandlerRefusesDropsAndOneNotOfOursAnswersForItself)
+TEST_F(QtRuntimeWork, AWindowWithoutADropHandlerRefusesDropsAndOneNotOfOursAnswersForItself)
 {
     Start();
     EXPECT_FALSE(user.drop(Main, {"/tmp/a.txt"_t}));
@@ -395,7 +398,7 @@ TEST_F(QtRuntimeTest, AWindowWithoutADropHandlerRefusesDropsAndOneNotOfOursAnswe
 
 // Qt's own texts come in Chinese whatever the system's language: the message box's
 // button, the save dialog's question before it replaces a file, the web panel's menu.
-TEST_F(QtRuntimeTest, QtsOwnDialogTextsAreChinese)
+TEST_F(QtRuntimeWork, QtsOwnDialogTextsAreChinese)
 {
     QWebEnginePage page;
     ASSERT_NE(page.action(QWebEnginePage::Back), nullptr);
