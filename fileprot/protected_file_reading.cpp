@@ -3,10 +3,17 @@
 #include "fileprot/chain_pieces.h"
 #include "fileprot/cipher_chain.h"
 
+#include <limits>
 #include <vector>
 
 namespace yc {
 namespace {
+
+// What the payload's content takes: the payload less the chain's tags.
+std::uint64_t ContentSize(const format::ItemPlace& payload)
+{
+    return payload.length - std::min(payload.length, ChainGrowth);
+}
 
 // Where verifying undoes the cipher chain: a file that verifies must decrypt.
 class DiscardingSink : public PieceSink {
@@ -59,6 +66,34 @@ FileResult ProtectedFileReading::HoldPayload()
         return FileResult::Tampered;
     payload_ = std::move(*payload);
     return FileResult::Done;
+}
+
+// Before the key is there, room is set aside only for a stream whose clear
+// header is sound, only for what its clear heads say its content takes and
+// what the file really holds on its disk (a sparse file claims what it does
+// not hold), and only where the output's disk keeps as much again free beside
+// it: what the file claims can fill no disk. A file then refused gives the
+// room back at once. Without this, writing the output would hand out its
+// pages while nothing else is left to do.
+bool ProtectedFileReading::SetAsideRoomEarly(PieceSink& sink)
+{
+    const std::optional<format::ItemPlace> payload =
+        keys_ ? format::FirstBlockAsStored(*stored_) : std::nullopt;
+    const std::uint64_t content = payload ? std::min(ContentSize(*payload), stored_->StoredBytes()) : 0;
+    if (content == 0 || content > std::numeric_limits<std::uint64_t>::max() / 2 || !sink.CanHold(2 * content))
+        return false;
+    sink.SetAsideRoom(crypto_.Pool(), content);
+    return true;
+}
+
+// The output's disk cannot hold the content. Its length is bound by its first
+// chunk: one that does not open says the file is damaged, not the disk full.
+FileResult ProtectedFileReading::WithoutRoom()
+{
+    Bytes first(static_cast<std::size_t>(std::min<std::uint64_t>(format::ChunkSize, head_.payload.length)));
+    if (reader_->ReadChunks(head_.payload, 0, first))
+        return FileResult::NotWritten;
+    return reader_->ReadFailed() ? FileResult::SourceUnreadable : FileResult::Tampered;
 }
 
 MayReplace ProtectedFileReading::MayReplaceAt(const Text& output) const
@@ -150,8 +185,10 @@ FileResult ProtectedFileReading::DecryptTo(const Text& output, const Progress& p
     if (!inPieces_)
         return DecryptHeldTo(output, progress);
     const std::unique_ptr<PieceSink> sink = data_.CreatePieceSink(output);
-    if (!sink || !sink->CanHold(head_.payload.length - std::min(head_.payload.length, ChainGrowth)))
+    if (!sink)
         return FileResult::NotWritten;
+    if (!sink->CanHold(ContentSize(head_.payload)))
+        return WithoutRoom();
     const FileResult result = ReadPieces(sink.get(), MayReplaceAt(output), progress);
     // A second reading that fails says nothing of the content: no tampering.
     // Nor does one that no longer authenticates a file the first reading
@@ -166,22 +203,24 @@ FileResult ProtectedFileReading::CheckAndDecryptTo(const Text& output, const Pro
 {
     if (!Begin(Step::Opened))
         return FileResult::SourceUnreadable;
-    // A file too large to hold: its output is made while the key is derived.
-    // Unused, it leaves nothing behind.
+    // A file too large to hold: its output is made, and its room set aside,
+    // while the key is derived. Unused, it leaves nothing behind.
     std::unique_ptr<PieceSink> sink;
-    if (plan_.InPieces(stored_->Size()))
-        sink = data_.CreatePieceSink(output);
+    bool roomSetAside = false;
+    if (plan_.InPieces(stored_->Size()) && (sink = data_.CreatePieceSink(output)))
+        roomSetAside = SetAsideRoomEarly(*sink);
     if (const FileResult head = ReadHead(); head != FileResult::Done)
         return head;
     if (inPieces_) {
         if (!sink)
             sink = data_.CreatePieceSink(output);
-        // Room only once the header has proved the password, and only for
-        // what the payload holds: what a file claims before that costs nothing.
-        const std::uint64_t content = head_.payload.length - std::min(head_.payload.length, ChainGrowth);
-        if (!sink || !sink->CanHold(content))
+        const std::uint64_t content = ContentSize(head_.payload);
+        if (!sink)
             return FileResult::NotWritten;
-        sink->SetAsideRoom(crypto_.Pool(), content);
+        if (!sink->CanHold(content))
+            return WithoutRoom();
+        if (!roomSetAside)
+            sink->SetAsideRoom(crypto_.Pool(), content);
         return ReadPieces(sink.get(), MayReplaceAt(output), progress);
     }
     // Not needed after all (a payload just within the limit).

@@ -48,6 +48,8 @@ private:
     FileResult HoldPayload();
     FileResult ReadPieces(PieceSink* output, const MayReplace& mayReplace, const Progress& progress);
     FileResult DecryptHeldTo(const Text& output, const Progress& progress);
+    bool SetAsideRoomEarly(PieceSink& sink);
+    FileResult WithoutRoom();
     MayReplace MayReplaceAt(const Text& output) const;
 
     CryptoServices& crypto_;

@@ -29,8 +29,7 @@ StreamOpening ReadStreamHeader(PieceSource& source, int level)
     return opening;
 }
 
-std::optional<BlockAhead> ReadFirstBlockAhead(PieceSource& source, std::uint64_t limit,
-                                              const std::function<bool()>& keyed)
+std::optional<ItemPlace> FirstBlockAsStored(PieceSource& source)
 {
     // The heads are stored in the clear: walk them to the first block. A
     // stream of ours has a few heads before its block; a crafted one of
@@ -50,33 +49,40 @@ std::optional<BlockAhead> ReadFirstBlockAhead(PieceSource& source, std::uint64_t
         const ItemPlace place{head[0], item++, LittleEndian(head.data() + 1, 8), at + ItemHeadSize, {}};
         if (!FitsFrom(place, size))
             return std::nullopt;
-        if (place.kind == KindText) {
-            at = place.End();
-            continue;
-        }
-        BlockAhead ahead{place.item, place.base, {}, {}};
-        if (place.length > limit || !ResizeWithinMemory(ahead.data, place.length))
-            return std::nullopt;  // read later, as without reading ahead
-        try {
-            ahead.tags.reserve(static_cast<std::size_t>(place.Chunks()));
-        } catch (const std::bad_alloc&) {
-            return std::nullopt;
-        }
-        AdviseHugePages(ahead.data.data(), ahead.data.size());
-        // One thread, as the key derivation holds a core; it stops when the
-        // key is there, and the rest is read on every core as it is opened.
-        for (std::uint64_t c = 0; c < place.Chunks() && !keyed(); ++c) {
-            const std::size_t length = place.ChunkLength(c);
-            auto& tag = ahead.tags.emplace_back();
-            if (!source.ReadAt(place.OffsetOf(c), std::span(ahead.data).subspan(c * ChunkSize, length)) ||
-                !source.ReadAt(place.OffsetOf(c) + length, tag)) {
-                ahead.tags.pop_back();
-                break;
-            }
-        }
-        return ahead;
+        if (place.kind == KindBlock)
+            return place;
+        at = place.End();
     }
     return std::nullopt;
+}
+
+std::optional<BlockAhead> ReadFirstBlockAhead(PieceSource& source, std::uint64_t limit,
+                                              const std::function<bool()>& keyed)
+{
+    const std::optional<ItemPlace> place = FirstBlockAsStored(source);
+    BlockAhead ahead;
+    if (!place || place->length > limit || !ResizeWithinMemory(ahead.data, place->length))
+        return std::nullopt;  // read later, as without reading ahead
+    ahead.item = place->item;
+    ahead.base = place->base;
+    try {
+        ahead.tags.reserve(static_cast<std::size_t>(place->Chunks()));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    AdviseHugePages(ahead.data.data(), ahead.data.size());
+    // One thread, as the key derivation holds a core; it stops when the key
+    // is there, and the rest is read on every core as it is opened.
+    for (std::uint64_t c = 0; c < place->Chunks() && !keyed(); ++c) {
+        const std::size_t length = place->ChunkLength(c);
+        auto& tag = ahead.tags.emplace_back();
+        if (!source.ReadAt(place->OffsetOf(c), std::span(ahead.data).subspan(c * ChunkSize, length)) ||
+            !source.ReadAt(place->OffsetOf(c) + length, tag)) {
+            ahead.tags.pop_back();
+            break;
+        }
+    }
+    return ahead;
 }
 
 StreamReader::StreamReader(Engine& engine, PieceSource& source, const StreamOpening& opening, const StreamKeys* keys,

@@ -28,9 +28,11 @@ struct BlockAhead {
     Bytes data;  // the chunks back to back, their tags aside
     std::vector<std::array<std::uint8_t, TagSize>> tags;
 };
-// Walks the clear heads to the first block and, when it holds at most `limit`
-// bytes, reads its stored chunks until `keyed` holds. Nothing for anything odd:
-// the items are checked again when they are read.
+// Where the first block lies, as the clear heads before it say; nothing for
+// anything odd. Unchecked: the items are checked when they are read.
+std::optional<ItemPlace> FirstBlockAsStored(PieceSource& source);
+// When the first block holds at most `limit` bytes, its stored chunks, read
+// until `keyed` holds.
 std::optional<BlockAhead> ReadFirstBlockAhead(PieceSource& source, std::uint64_t limit,
                                               const std::function<bool()>& keyed);
 

@@ -18,6 +18,8 @@ public:
     virtual ~PieceSource() = default;
     // The size when it was opened.
     virtual std::uint64_t Size() const = 0;
+    // What it took on its disk when opened: less than its size when sparse.
+    virtual std::uint64_t StoredBytes() const { return Size(); }
     // Exactly out.size() bytes from `offset`; false on a read error or a file
     // that has become shorter. Several threads may read at once.
     virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;

@@ -34,7 +34,8 @@ TEST(YanchuanFileUnderAThreadLimit, EveryCommandEndsInItsOwnOutcome)
     ScratchFolder folder;
     ASSERT_EQ(::chmod(folder.root().c_str(), 0777), 0);
     const ReachableTool tool;
-    std::string content(24 << 20, '\0');
+    // Past 64 MiB, a file held whole is read by two threads.
+    std::string content((65 << 20) + 3, '\0');
     std::mt19937 gen(3);
     for (char& c : content)
         c = static_cast<char>(gen());

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace yc {
@@ -49,9 +51,11 @@ private:
     };
 };
 
-// A file refused before its payload takes no room at all, however large it
-// claims to be; a sound one, the room its content needs.
-TEST(OutputRoom, IsSetAsideOnlyOnceThePasswordIsProvedAndOnlyForTheContent)
+// Room is set aside only for what a file really holds: none for a file not
+// ours, however large it claims to be; no more than its disk holds for a
+// crafted sparse one; and a file refused gives its room back at once. A sound
+// one gets the room its content needs.
+TEST(OutputRoom, IsSetAsideOnlyForWhatTheFileHoldsAndGivenBackWhenRefused)
 {
     ScratchFolder folder;
     OpenSslCryptoServices crypto = testing_support::CheapCrypto();
@@ -60,14 +64,31 @@ TEST(OutputRoom, IsSetAsideOnlyOnceThePasswordIsProvedAndOnlyForTheContent)
     ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("sealed"), "pw"_t, content));
     folder.put("junk", "");
     ASSERT_EQ(::truncate((folder.root() / "junk").c_str(), off_t{1} << 40), 0);
+    // Header 70, magic 5, two 32-byte texts of 9 + 32 + 16 each, then the block's kind.
+    constexpr std::size_t BlockLengthAt = 70 + 5 + 57 + 57 + 1;
+    std::string crafted = folder.get("sealed").substr(0, BlockLengthAt + 8 + 4096);
+    for (int i = 0; i < 8; ++i)
+        crafted[BlockLengthAt + i] = static_cast<char>((std::uint64_t{1} << 40) >> (8 * i));
+    folder.put("crafted", crafted);
+    ASSERT_EQ(::truncate((folder.root() / "crafted").c_str(), off_t{1} << 41), 0);
+    // The names alone: the sparse files are far too large to read.
+    const auto names = [&folder] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.root()))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const auto before = names();
     const struct {
         const char* file;
         Text password;
         FileResult result;
+        std::uint64_t mostRoom;
     } cases[] = {
-        {"junk", "pw"_t, FileResult::NotProtected},
-        {"sealed", "pW"_t, FileResult::WrongPassword},
-        {"sealed", "pw"_t, FileResult::Done},
+        {"junk", "pw"_t, FileResult::NotProtected, 0},
+        {"crafted", "pW"_t, FileResult::WrongPassword, 1 << 20},
+        {"crafted", "pw"_t, FileResult::Tampered, 1 << 20},
+        {"sealed", "pW"_t, FileResult::WrongPassword, content.size()},
     };
     for (const auto& c : cases) {
         data.setAside.clear();
@@ -75,10 +96,17 @@ TEST(OutputRoom, IsSetAsideOnlyOnceThePasswordIsProvedAndOnlyForTheContent)
                       .CheckAndDecryptTo(folder.text("out"), [](double) {}),
                   c.result)
             << c.file;
-        const std::vector<std::uint64_t> expected =
-            c.result == FileResult::Done ? std::vector<std::uint64_t>{content.size()} : std::vector<std::uint64_t>{};
-        EXPECT_EQ(data.setAside, expected) << c.file;
+        std::uint64_t room = 0;
+        for (std::uint64_t size : data.setAside)
+            room += size;
+        EXPECT_LE(room, c.mostRoom) << c.file;
+        EXPECT_EQ(names(), before) << c.file;
     }
+    data.setAside.clear();
+    ASSERT_EQ(ProtectedFileReading(crypto, data, folder.text("sealed"), "pw"_t, InPieces(1 << 20))
+                  .CheckAndDecryptTo(folder.text("out"), [](double) {}),
+              FileResult::Done);
+    EXPECT_EQ(data.setAside, std::vector<std::uint64_t>{content.size()});
 }
 
 // An output its disk cannot hold fails at once, as any output that cannot be

@@ -17,6 +17,11 @@ bool FileVersion::IsRegularFile() const
     return S_ISREG(opened_.st_mode);
 }
 
+std::uint64_t FileVersion::StoredBytes() const
+{
+    return static_cast<std::uint64_t>(opened_.st_blocks) * 512;
+}
+
 std::uint64_t FileVersion::Size() const
 {
     return static_cast<std::uint64_t>(opened_.st_size);

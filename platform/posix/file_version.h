@@ -16,6 +16,8 @@ public:
 
     bool IsRegularFile() const;
     std::uint64_t Size() const;
+    // What it took on its disk when opened: less than its size when sparse.
+    std::uint64_t StoredBytes() const;
     // Whether the name still names this file, unwritten since. A file saved by
     // renaming a new version over it is unchanged itself, but no longer named.
     bool StillNamed() const;

@@ -17,6 +17,7 @@ public:
     ~FileSource() override { ::close(fd_); }
 
     std::uint64_t Size() const override { return opened_.Size(); }
+    std::uint64_t StoredBytes() const override { return opened_.StoredBytes(); }
 
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return ReadExactlyAt(fd_, out, offset); }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 namespace yc {
@@ -54,13 +55,18 @@ bool ReadReportedSize(int fd, Bytes& content)
             got[part] += static_cast<std::size_t>(n);
         }
     };
-    if (middle < size) {
-        std::thread second(readPart, 1);
-        readPart(0);
-        second.join();
-    } else {
-        readPart(0);
+    // With no thread to spare, the caller reads both halves in turn.
+    std::thread second;
+    try {
+        if (middle < size)
+            second = std::thread(readPart, 1);
+    } catch (const std::system_error&) {
     }
+    readPart(0);
+    if (second.joinable())
+        second.join();
+    else if (middle < size)
+        readPart(1);
     if (failed[0] || failed[1])
         return false;
     content.resize(got[0] < middle ? got[0] : middle + got[1]);
