@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -21,6 +22,12 @@ using testing_support::ScratchFolder;
 std::function<void()> WithThreadsLimited(rlim_t threads)
 {
     return [threads] {
+#if defined(__SANITIZE_ADDRESS__)
+        // The leak check at exit stops the process from a thread of its own,
+        // which the limit does not leave: the tool is checked for leaks elsewhere.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), 1);
+#endif
         const rlimit limit{1 + threads, 1 + threads};
         if (!testing_support::BecomeAnotherUserWhenRoot() || ::setrlimit(RLIMIT_NPROC, &limit) != 0)
             ::_exit(126);

@@ -123,7 +123,8 @@ public:
     std::uint64_t Size() const override { return content_.size(); }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override
     {
-        std::memcpy(out.data(), content_.data() + offset, out.size());
+        if (!out.empty())
+            std::memcpy(out.data(), content_.data() + offset, out.size());
         bytesRead += out.size();
         if (offset + out.size() == content_.size() && --readingsLeft_ == 0)
             content_[content_.size() / 2] ^= 1;

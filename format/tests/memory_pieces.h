@@ -21,7 +21,8 @@ public:
         ++reads;
         if (offset > bytes_.size() || out.size() > bytes_.size() - offset)
             return false;
-        std::memcpy(out.data(), bytes_.data() + offset, out.size());
+        if (!out.empty())
+            std::memcpy(out.data(), bytes_.data() + offset, out.size());
         return true;
     }
     bool ChangedSinceOpen() override { return false; }
@@ -47,7 +48,8 @@ public:
             return !(failed_ = true);
         if (bytes_.size() < offset + piece.size())
             bytes_.resize(offset + piece.size());
-        std::memcpy(bytes_.data() + offset, piece.data(), piece.size());
+        if (!piece.empty())
+            std::memcpy(bytes_.data() + offset, piece.data(), piece.size());
         return true;
     }
     bool Commit(const MayReplace& mayReplace) override

@@ -3,14 +3,29 @@
 #include "platform/openssl/openssl_primitives.h"
 #include "platform/process.h"
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 namespace yc::testing_support {
 
-// The format's constructions on the OpenSSL primitives and a pool of every core.
+// The primitives and a pool of every core, for all the tests of a run. The
+// pool's threads end with the run, before the leak check at exit looks at
+// what each thread of them holds.
+class EngineEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { pool.reset(); }
+
+    OpenSslPrimitives primitives;
+    std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(UsableCores());
+};
+
+// The format's constructions on them.
 inline format::Engine& TestEngine()
 {
-    static OpenSslPrimitives primitives;
-    static WorkerPool pool(UsableCores());
-    static format::Engine engine{primitives, pool};
+    static EngineEnvironment* const environment =
+        static_cast<EngineEnvironment*>(::testing::AddGlobalTestEnvironment(new EngineEnvironment));
+    static format::Engine engine{environment->primitives, *environment->pool};
     return engine;
 }
 
