@@ -140,7 +140,7 @@ FileResult ProtectSource(CryptoServices& crypto, PieceSource& source, const Boun
                          PieceSink& sink, const Text& password, const WorkPlan& plan, const Progress& progress)
 {
     // An output its disk cannot hold fails before the source is read at all.
-    const std::uint64_t room = format::RoomFor(source.Size() + ChainGrowth);
+    const std::uint64_t room = ProtectedFileSize(source.Size());
     const std::optional<format::StreamHeader> header =
         sink.CanHold(room) ? NewStreamHeader(crypto) : std::nullopt;
     if (!header)

@@ -4,6 +4,13 @@
 
 namespace yc {
 
+std::uint64_t ProtectedFileSize(std::uint64_t contentSize)
+{
+    using format::StoredItemSize;
+    return format::HeaderSize + format::IntegerRecordSize + 2 * StoredItemSize(DigestSize) +
+           StoredItemSize(contentSize + ChainGrowth) + StoredItemSize(0);
+}
+
 std::optional<format::StreamHeader> NewStreamHeader(CryptoServices& crypto)
 {
     format::Salt salt{};

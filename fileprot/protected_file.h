@@ -22,6 +22,9 @@ inline constexpr int ProtectionLevel = 1;
 // The chain's three tags: the payload is this much longer than the content.
 inline constexpr std::uint64_t ChainGrowth = 3 * 16;
 
+// The size of the protected file of a content of `contentSize` bytes.
+std::uint64_t ProtectedFileSize(std::uint64_t contentSize);
+
 // A new stream's header at the crypto services' cost, with a fresh salt;
 // nothing when no salt can be had.
 std::optional<format::StreamHeader> NewStreamHeader(CryptoServices& crypto);

@@ -73,9 +73,9 @@ std::uint64_t ChunkCount(std::uint64_t length)
     return length == 0 ? 1 : (length + ChunkSize - 1) / ChunkSize;
 }
 
-std::uint64_t RoomFor(std::uint64_t length)
+std::uint64_t StoredItemSize(std::uint64_t length)
 {
-    return length + ChunkCount(length) * TagSize + ChunkSize;
+    return ItemHeadSize + length + ChunkCount(length) * TagSize;
 }
 
 std::size_t ItemPlace::ChunkLength(std::uint64_t chunk) const

@@ -71,9 +71,8 @@ enum class HeaderState {
 HeaderState ParseHeader(std::span<const std::uint8_t, HeaderSize> bytes, int level, StreamHeader& header);
 
 std::uint64_t ChunkCount(std::uint64_t length);
-// About the size of a stream that holds one block of `length` bytes: the
-// header and the items around the block take far less than a chunk.
-std::uint64_t RoomFor(std::uint64_t length);
+// What `length` bytes of an item take as stored: its head, its chunks and their tags.
+std::uint64_t StoredItemSize(std::uint64_t length);
 
 // Where an item's chunks lie and what their associated data binds.
 struct ItemPlace {

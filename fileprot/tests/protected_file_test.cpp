@@ -67,6 +67,7 @@ TEST(ProtectedFile, RoundTripsEveryContentIncludingNothing)
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{3 * 1048576 + 7}}) {
         const Bytes content = Content(size);
         ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("加密.dat"), "密码Ab1"_t, content));
+        EXPECT_EQ(folder.get("加密.dat").size(), ProtectedFileSize(size)) << "the room an output is asked for";
         const auto back = Decrypted(crypto, data, folder, "加密.dat", "密码Ab1"_t);
         ASSERT_EQ(back.result, FileResult::Done) << size;
         EXPECT_EQ(back.content, AsString(content)) << size;

@@ -301,7 +301,7 @@ void AtomicFile::AwaitPreallocating()
 bool AtomicFile::CanHold(std::uint64_t size) const
 {
     struct statvfs room {};
-    if (fd_ < 0 || ::fstatvfs(fd_, &room) != 0 || room.f_frsize == 0)
+    if (size == 0 || fd_ < 0 || ::fstatvfs(fd_, &room) != 0 || room.f_frsize == 0)
         return true;
     return size / room.f_frsize < room.f_bavail;
 }
