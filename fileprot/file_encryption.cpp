@@ -22,13 +22,17 @@ public:
     {
     }
 
-    // Null when the key could not be made: nothing can be written then.
-    std::optional<format::StreamWriter> Writer()
+    // The stream's writer into `writer`; false when the key could not be made:
+    // nothing can be written then.
+    bool MakeWriter(std::optional<format::StreamWriter>& writer)
     {
         const format::StreamKeys* keys = keys_.Keys();
         if (!keys)
-            return std::nullopt;
-        return std::optional<format::StreamWriter>(std::in_place, engine_, sink, header_, *keys);
+            return false;
+        writer.emplace(engine_, sink, header_, *keys);
+        // The writer holds the item key; the rest is wiped at once.
+        keys_.Forget();
+        return true;
     }
 
     // A full disk must not read as success: only a complete file counts. The
@@ -55,8 +59,8 @@ FileResult WriteHeld(CryptoServices& crypto, Output& output, const Text& passwor
     const Bytes payload = EncryptContent(crypto, std::move(content), password);
     if (payload.empty())
         return FileResult::NotWritten;
-    std::optional<format::StreamWriter> writer = output.Writer();
-    if (!writer)
+    std::optional<format::StreamWriter> writer;
+    if (!output.MakeWriter(writer))
         return FileResult::NotWritten;
     WriteFileHead(crypto, *writer, password);
     writer->WriteText(crypto.DataDigest(payload));
@@ -110,8 +114,8 @@ FileResult WriteInPieces(CryptoServices& crypto, PieceSource& source, Output& ou
     if (!chain->LearnTags(source, pipeline, [&readings](int reading) { return readings.Reading(reading); }))
         return failed();
 
-    std::optional<format::StreamWriter> writer = output.Writer();
-    if (!writer)
+    std::optional<format::StreamWriter> writer;
+    if (!output.MakeWriter(writer))
         return FileResult::NotWritten;
     WriteFileHead(crypto, *writer, password);
     writer->ReserveText(DigestSize);

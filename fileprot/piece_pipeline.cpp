@@ -7,6 +7,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 
 namespace yc {
@@ -110,23 +111,30 @@ bool PiecePipeline::Run(std::uint64_t total, bool emptyPiece, const std::vector<
     };
     // The last stage hands its buffer back to the first.
     const auto handOn = [&](std::size_t k, const Piece& piece) { inbox[(k + 1) % count].Put(piece); };
+    // Stage k's thread: each piece in turn until the last marker.
+    const auto serve = [&](std::size_t k) {
+        for (;;) {
+            const Piece piece = inbox[k].Take();
+            if (piece.last) {
+                if (k + 1 < count)
+                    handOn(k, piece);
+                return;
+            }
+            work(k, piece);
+            handOn(k, piece);
+        }
+    };
     bool everyStage = true;
     {
         std::vector<WorkerPool::Task> later;
         later.reserve(count - 1);
         for (std::size_t k = 1; k < count && everyStage; ++k) {
-            std::optional<WorkerPool::Task> task = pool_.Start([&, k] {
-                for (;;) {
-                    const Piece piece = inbox[k].Take();
-                    if (piece.last) {
-                        if (k + 1 < count)
-                            handOn(k, piece);
-                        return;
-                    }
-                    work(k, piece);
-                    handOn(k, piece);
-                }
-            });
+            std::optional<WorkerPool::Task> task;
+            // Short of memory for a task: as with no thread, the stages run in turn.
+            try {
+                task = pool_.Start([&serve, k] { serve(k); });
+            } catch (const std::bad_alloc&) {
+            }
             if (task)
                 later.push_back(std::move(*task));
             else

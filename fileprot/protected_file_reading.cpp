@@ -52,6 +52,9 @@ FileResult ProtectedFileReading::ReadHead()
     if (keys_)
         ahead = format::ReadFirstBlockAhead(*stored_, plan_.heldWholeUpTo, [this] { return keys_->Done(); });
     reader_.emplace(engine_, *stored_, opening_, keys_ ? keys_->Keys() : nullptr, std::move(ahead));
+    // The reader holds the item key; the rest need not wait for the save dialog.
+    if (keys_)
+        keys_->Forget();
     head_ = ReadPayloadHead(crypto_, *reader_, password_);
     inPieces_ = head_.result == FileResult::Done && plan_.InPieces(head_.payload.length);
     return head_.result;
@@ -217,7 +220,8 @@ FileResult ProtectedFileReading::CheckAndDecryptTo(const Text& output, const Pro
         const std::uint64_t content = ContentSize(head_.payload);
         if (!sink)
             return FileResult::NotWritten;
-        if (!sink->CanHold(content))
+        // Room set aside already is not asked for again: the disk has less free now.
+        if (!roomSetAside && !sink->CanHold(content))
             return WithoutRoom();
         if (!roomSetAside)
             sink->SetAsideRoom(crypto_.Pool(), content);

@@ -47,6 +47,13 @@ void KeyDerivation::Derive()
     done_ = true;
 }
 
+void KeyDerivation::Forget()
+{
+    Keys();
+    secureWipe(keys_.material.data(), keys_.material.size());
+    derived_ = false;
+}
+
 const StreamKeys* KeyDerivation::Keys()
 {
     if (task_) {

@@ -40,8 +40,10 @@ public:
 
     // Whether the keys are there, without waiting for them.
     bool Done() const { return done_; }
-    // Waits for the keys; null when they could not be made.
+    // Waits for the keys; null when they could not be made, or once forgotten.
     const StreamKeys* Keys();
+    // Wipes the keys: the writer or reader made from them keeps what it needs.
+    void Forget();
 
 private:
     void Derive();

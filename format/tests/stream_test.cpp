@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -188,6 +189,24 @@ TEST(Stream, KeysThatCouldNotBeMadeAreAFailedRead)
     EXPECT_EQ(reader.ReadText(4), ""_t);
     EXPECT_TRUE(reader.ReadFailed());
     EXPECT_FALSE(reader.PasswordAccepted());
+}
+
+// Keys forgotten once a writer or reader holds what it needs: none is given
+// out again, and a reader made before goes on reading.
+TEST(Stream, KeysForgottenAreWipedAndTheReaderGoesOn)
+{
+    MemorySource source(Sample(PatternBytes(10)));
+    const StreamOpening opening = ReadStreamHeader(source, Level);
+    KeyDerivation keys(TestEngine(), BytesOf(std::string_view("pw")), opening.header);
+    const StreamKeys* derived = keys.Keys();
+    ASSERT_TRUE(derived);
+    StreamReader reader(TestEngine(), source, opening, derived);
+    keys.Forget();
+    EXPECT_EQ(keys.Keys(), nullptr);
+    EXPECT_TRUE(std::all_of(derived->material.bytes.begin(), derived->material.bytes.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(reader.ReadInt32(), -7);
+    EXPECT_EQ(reader.ReadText(4), "文本"_t);
 }
 
 TEST(Stream, AnAlteredIntegerFailsTheNextItemAndAllAfter)

@@ -341,6 +341,8 @@ bool AtomicFile::Commit(const MayReplace& mayReplace)
 
 void AtomicFile::Discard()
 {
+    // A file dropped needs no more room: the room in hand is given back at once.
+    writingStarted_ = true;
     AwaitPreallocating();
     writeBehind_.reset();
     if (fd_ >= 0) {
