@@ -1,5 +1,7 @@
 #include "platform/openssl/openssl_primitives.h"
 
+#include "platform/ctr_counter.h"
+
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -66,19 +68,6 @@ bool Derive(const char* kdfName, const OSSL_PARAM* params, std::span<std::uint8_
     const bool derived = ctx && EVP_KDF_derive(ctx, out.data(), out.size(), params) == 1;
     EVP_KDF_CTX_free(ctx);
     return derived;
-}
-
-// The counter block advanced by `blocks` as one 128-bit big-endian integer.
-Block16 AddToCounter(Block16 counter, std::uint64_t blocks)
-{
-    unsigned carry = 0;
-    for (int i = 15; i >= 0; --i) {
-        const unsigned sum = counter[static_cast<std::size_t>(i)] + static_cast<unsigned>(blocks & 0xFF) + carry;
-        counter[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum);
-        carry = sum >> 8;
-        blocks >>= 8;
-    }
-    return counter;
 }
 
 class OpenSslSha256 final : public Sha256Hash {
