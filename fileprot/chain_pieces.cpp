@@ -1,6 +1,7 @@
 #include "fileprot/chain_pieces.h"
 
 #include "fileprot/cipher_chain.h"
+#include "format/constant_time.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,15 +21,6 @@ bool ForParts(std::span<std::uint8_t> piece, const Work& work)
         if (!work(done, piece.subspan(done, std::min(Part, piece.size() - done))))
             return false;
     return true;
-}
-
-// Compares without stopping at the first difference.
-bool SameTag(const Tag16& a, const Tag16& b)
-{
-    std::uint8_t difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        difference |= a[i] ^ b[i];
-    return difference == 0;
 }
 
 } // namespace
@@ -93,7 +85,7 @@ bool ChainInPieces::Emit(PieceSource& source, int passes, PiecePipeline& pipelin
         stages.push_back([&sink](std::uint64_t, std::span<std::uint8_t> piece) { return sink(piece); });
     if (!pipeline.Run(source.Size(), false, stages))
         return false;
-    if (sameSource && !SameTag(sameSource->Tag(), tags_[0])) {
+    if (sameSource && !format::EqualInConstantTime(sameSource->Tag(), tags_[0])) {
         sourceFailed_ = true;
         return false;
     }
@@ -169,7 +161,7 @@ bool ChainInPieces::Verified()
 {
     bool sound = true;
     for (int pass = 0; pass < Passes; ++pass)
-        sound = tagBytes_[pass] == TagSize && SameTag(ciphers_[pass]->Tag(), tags_[pass]) && sound;
+        sound = tagBytes_[pass] == TagSize && format::EqualInConstantTime(ciphers_[pass]->Tag(), tags_[pass]) && sound;
     return sound;
 }
 

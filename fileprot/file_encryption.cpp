@@ -40,9 +40,7 @@ public:
     // be lost with it: the source is looked at once more at the last moment.
     FileResult Commit(const MayReplace& mayReplace)
     {
-        if (sink.Commit(mayReplace))
-            return FileResult::Done;
-        return mayReplace && !mayReplace() ? FileResult::SourceUnreadable : FileResult::NotWritten;
+        return sink.Commit(mayReplace) ? FileResult::Done : FailedCommit(mayReplace);
     }
 
     PieceSink& sink;

@@ -11,6 +11,11 @@ std::uint64_t ProtectedFileSize(std::uint64_t contentSize)
            StoredItemSize(contentSize + ChainGrowth) + StoredItemSize(0);
 }
 
+FileResult FailedCommit(const MayReplace& mayReplace)
+{
+    return mayReplace && !mayReplace() ? FileResult::SourceUnreadable : FileResult::NotWritten;
+}
+
 std::optional<format::StreamHeader> NewStreamHeader(CryptoServices& crypto)
 {
     format::Salt salt{};

@@ -3,6 +3,7 @@
 #include "format/stream_reader.h"
 #include "format/stream_writer.h"
 #include "platform/crypto_services.h"
+#include "platform/file_pieces.h"
 #include "platform/text.h"
 
 #include <cstdint>
@@ -24,6 +25,10 @@ inline constexpr std::uint64_t ChainGrowth = 3 * 16;
 
 // The size of the protected file of a content of `contentSize` bytes.
 std::uint64_t ProtectedFileSize(std::uint64_t contentSize);
+
+// An output that did not take its place: a source changed since it was read
+// (the last-moment check said no), or an output that could not be written.
+FileResult FailedCommit(const MayReplace& mayReplace);
 
 // A new stream's header at the crypto services' cost, with a fresh salt;
 // nothing when no salt can be had.

@@ -150,7 +150,7 @@ FileResult ProtectedFileReading::ReadPieces(PieceSink* output, const MayReplace&
         return FileResult::Tampered;
     progress(1.0);
     if (output && !output->Commit(mayReplace))
-        return mayReplace && !mayReplace() ? FileResult::SourceUnreadable : FileResult::NotWritten;
+        return FailedCommit(mayReplace);
     return FileResult::Done;
 }
 
@@ -162,7 +162,7 @@ FileResult ProtectedFileReading::DecryptHeldTo(const Text& output, const Progres
     progress(0.5);
     const MayReplace mayReplace = MayReplaceAt(output);
     if (!data_.WriteWholeFile(output, *content, mayReplace))
-        return mayReplace() ? FileResult::NotWritten : FileResult::SourceUnreadable;
+        return FailedCommit(mayReplace);
     progress(1.0);
     return FileResult::Done;
 }
