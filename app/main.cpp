@@ -4,10 +4,10 @@
 #include "app/settings.h"
 #include "app/wiring.h"
 #include "platform/process.h"
-#include "app/openssl_crypto_services.h"
+#include "app/system_crypto_services.h"
 #include "platform/ending_signals.h"
 #include "platform/path.h"
-#include "platform/posix/posix_data_services.h"
+#include "platform/system_data_services.h"
 #include "platform/qt/desktop_start.h"
 #include "platform/qt/engine_notices.h"
 #include "platform/qt/qt_application.h"
@@ -44,8 +44,8 @@ int main(int argc, char** argv)
     yc::QtShell shell(dialogs);
     yc::QtRuntime gui(dialogs, [&shell](const yc::Text& address) { shell.OpenUrl(address); });
     const yc::ScryptParams cost{settings.scryptLogN, settings.scryptR, settings.scryptP};
-    yc::PosixDataServices data(std::nullopt, yc::KeyTableBytes(cost));
-    yc::OpenSslCryptoServices crypto(cost, settings.folderHashIterations);
+    yc::SystemDataServices data(std::nullopt, yc::KeyTableBytes(cost));
+    yc::SystemCryptoServices crypto(cost, settings.folderHashIterations);
     yc::UdevDeviceInfo devices;
     yc::Wiring wiring({gui, shell, data, crypto, devices, settings, yc::ChooseDataPlaces(data, yc::runDir(), settings)});
     yc::RunProgram(gui, wiring.BuildHandlers());

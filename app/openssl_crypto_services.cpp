@@ -1,19 +1,27 @@
-#include "app/openssl_crypto_services.h"
+#include "app/system_crypto_services.h"
 
+#include "platform/openssl/openssl_primitives.h"
 #include "platform/process.h"
 
 namespace yc {
 
-OpenSslCryptoServices::OpenSslCryptoServices(ScryptParams scrypt, std::uint32_t folderHashIterations)
-    : OpenSslCryptoServices(std::unique_ptr<Parts>(new Parts{OpenSslPrimitives(), WorkerPool(UsableCores())}), scrypt,
-                            folderHashIterations)
+// On Linux the primitives are OpenSSL's.
+struct SystemCryptoServices::Parts {
+    OpenSslPrimitives primitives;
+    WorkerPool pool{UsableCores()};
+};
+
+SystemCryptoServices::SystemCryptoServices(ScryptParams scrypt, std::uint32_t folderHashIterations)
+    : SystemCryptoServices(std::make_unique<Parts>(), scrypt, folderHashIterations)
 {
 }
 
-OpenSslCryptoServices::OpenSslCryptoServices(std::unique_ptr<Parts> parts, ScryptParams scrypt,
-                                             std::uint32_t folderHashIterations)
+SystemCryptoServices::SystemCryptoServices(std::unique_ptr<Parts> parts, ScryptParams scrypt,
+                                           std::uint32_t folderHashIterations)
     : FormatCryptoServices(parts->primitives, parts->pool, scrypt, folderHashIterations), parts_(std::move(parts))
 {
 }
+
+SystemCryptoServices::~SystemCryptoServices() = default;
 
 } // namespace yc

@@ -2,7 +2,7 @@
 
 #include "fileprot/protected_file_reading.h"
 #include "platform/path.h"
-#include "platform/posix/posix_data_services.h"
+#include "platform/system_data_services.h"
 
 #include <filesystem>
 #include <optional>
@@ -44,7 +44,7 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     const std::optional<Text> source = textOfOsPath(in);
     if (!source)
         return Outcome::SourceMissing;
-    PosixDataServices data;
+    SystemDataServices data;
     if (!data.FileExists(*source))
         return SourceFailure(in);
     const std::optional<Text> target = textOfOsPath(out);
@@ -71,7 +71,7 @@ Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::st
     const std::optional<Text> source = textOfOsPath(in);
     if (!source || !options.memoryBudget)
         return Outcome::CannotOpen;
-    PosixDataServices data;
+    SystemDataServices data;
     ProtectedFileReading reading(crypto, data, *source, password, WorkPlan::ForBudget(*options.memoryBudget));
     return OutcomeOfReading(reading.CheckAndDecryptTo(*target, options.progress));
 }
@@ -81,7 +81,7 @@ Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& pa
     const std::optional<Text> source = textOfOsPath(in);
     if (!source || !options.memoryBudget)
         return Outcome::CannotOpen;
-    PosixDataServices data;
+    SystemDataServices data;
     ProtectedFileReading reading(crypto, data, *source, password, WorkPlan::ForBudget(*options.memoryBudget));
     return OutcomeOfReading(reading.Verify(options.progress));
 }

@@ -7,10 +7,10 @@
 #include "cli/terminal_charset.h"
 #include "cli/usb_key_password.h"
 #include "platform/process.h"
-#include "app/openssl_crypto_services.h"
+#include "app/system_crypto_services.h"
 #include "format/scrypt.h"
 #include "platform/ending_signals.h"
-#include "platform/posix/posix_data_services.h"
+#include "platform/system_data_services.h"
 #include "platform/posix/temporary_names.h"
 #include "platform/udev/udev_device_info.h"
 
@@ -27,7 +27,7 @@ using namespace yc::cli;
 
 Outcome Run(const FileArguments& args, const TerminalCharset& terminal)
 {
-    yc::OpenSslCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
+    yc::SystemCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
     PasswordReply reply;
     if (args.usbKey) {
         yc::UdevDeviceInfo devices;
@@ -49,7 +49,7 @@ Outcome Run(const FileArguments& args, const TerminalCharset& terminal)
     ProgressLine line(unknown ? 0 : size);
     // The program's budget, a share of the memory available beside the key
     // derivation's table, and no more than a limit given.
-    const FileOptions options{yc::PosixDataServices(args.memoryLimit, yc::KeyTableBytes(args.cost)).MemoryBudget(),
+    const FileOptions options{yc::SystemDataServices(args.memoryLimit, yc::KeyTableBytes(args.cost)).MemoryBudget(),
                               line.Reporter()};
     if (args.command == "encrypt")
         return EncryptFile(crypto, args.paths[0], args.paths[1], *reply.password, options);

@@ -19,11 +19,11 @@ yc_add_test(NAME fileformat_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/piece_pipeline_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_reading_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/output_room_test.cpp
-  LIBS yc_fileformat yc_openssl_crypto yc_posix)
+  LIBS yc_fileformat yc_system_crypto yc_system_data)
 target_compile_definitions(fileformat_tests PRIVATE YC_FORMAT_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 
 # Made the vectors under tests/data once; kept to remake them if the format changes.
 add_executable(fileformat_make_vectors EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/tests/make_format_vectors.cpp)
-target_link_libraries(fileformat_make_vectors PRIVATE yc_fileformat yc_openssl_crypto)
+target_link_libraries(fileformat_make_vectors PRIVATE yc_fileformat yc_system_crypto)
 
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/fuzz ${CMAKE_CURRENT_BINARY_DIR}/fuzz)

@@ -21,7 +21,7 @@ yc_add_test(NAME filepage_tests
     tests/filepage_replace_source_test.cpp
     tests/filepage_program_folder_test.cpp
     tests/filepage_large_file_test.cpp
-  LIBS yc_filepage yc_fake yc_posix yc_openssl_crypto)
+  LIBS yc_filepage yc_fake yc_system_data yc_system_crypto)
 add_dependencies(filepage_tests yc_output_folders)
 target_compile_definitions(filepage_tests PRIVATE YC_PROGRAM_DIR="${YC_PROGRAM_DIR}")
 
@@ -29,6 +29,6 @@ target_compile_definitions(filepage_tests PRIVATE YC_PROGRAM_DIR="${YC_PROGRAM_D
 find_package(Qt6 REQUIRED COMPONENTS Test)
 yc_add_test(NAME filepage_e2e_tests
   SOURCES tests/filepage_e2e_test.cpp
-  LIBS yc_app yc_qt yc_posix yc_openssl_crypto yc_fake Qt6::Test
+  LIBS yc_app yc_qt yc_posix yc_system_crypto yc_fake Qt6::Test
   LABEL gui)
 target_compile_definitions(filepage_e2e_tests PRIVATE YC_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")

@@ -1,6 +1,6 @@
 #include "app/data_places.h"
-#include "platform/posix/posix_data_services.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/system_data_services.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace yc::literals;
 using testing_support::ScratchFolder;
 
 // Root writes anywhere: a folder the process may not write in is made up here.
-class NoWritableFolders : public PosixDataServices {
+class NoWritableFolders : public SystemDataServices {
 public:
     bool FolderWritable(const Text&) override { return false; }
 };
@@ -45,7 +45,7 @@ TEST(DataPlaces, AWritableProgramFolderWithItsPasswordFileKeepsEverything)
     ScratchFolder scratch;
     scratch.makeFolder("program");
     scratch.put("program/ovlas.DAT", "[密码]\n");
-    PosixDataServices data;
+    SystemDataServices data;
     expectPlaces(ChooseDataPlaces(data, scratch.text("program"), userSettings(scratch)),
                  scratch.text("program/ovlas.DAT"), scratch.text("program/ovlas.DAT"), scratch.text("program"), false);
 }
@@ -73,7 +73,7 @@ TEST(DataPlaces, UnknownUserFoldersFallBackToWhatWasDelivered)
     Settings settings = userSettings(scratch);
     settings.userDataDir = Text{};
     settings.userDocumentsDir = Text{};
-    PosixDataServices data;
+    SystemDataServices data;
     expectPlaces(ChooseDataPlaces(data, scratch.text("usr/bin"), settings), Text{},
                  scratch.text("usr/share/yanchuan/ovlas.DAT"), scratch.text("usr/bin"), false);
 }
@@ -86,7 +86,7 @@ TEST(DataPlaces, AProgramFolderThatNoTextNamesGivesTheUsersPlacesAndNoDeliveredF
     ScratchFolder scratch;
     Settings settings = userSettings(scratch);
     settings.deliveredDataDir = Text{};
-    PosixDataServices data;
+    SystemDataServices data;
     expectPlaces(ChooseDataPlaces(data, std::nullopt, settings), scratch.text("home/.local/share/yanchuan/ovlas.DAT"),
                  Text{}, scratch.text("home/文档/砚川加密"), true);
     settings.userDocumentsDir = Text{};
@@ -98,14 +98,14 @@ TEST(DataPlaces, AWritableFolderWithoutThePasswordFileIsNoProgramFolder)
 {
     ScratchFolder scratch;
     scratch.makeFolder("usr/bin");
-    PosixDataServices data;
+    SystemDataServices data;
     expectUserPlaces(ChooseDataPlaces(data, scratch.text("usr/bin"), userSettings(scratch)), scratch);
 }
 
 TEST(DataPlaces, TheUsersOutputFoldersAreMadeWhenFirstNeededAndTheProgramsNever)
 {
     ScratchFolder scratch;
-    PosixDataServices data;
+    SystemDataServices data;
     const OutputFolders users{scratch.text("home/文档/砚川加密"), true};
     EXPECT_EQ(EncryptedDirForUse(data, users), scratch.text("home/文档/砚川加密/已加密文件"));
     EXPECT_TRUE(std::filesystem::is_directory(scratch.root() / "home/文档/砚川加密/已加密文件"));

@@ -10,10 +10,10 @@
 #include "app/settings.h"
 #include "app/wiring.h"
 #include "forms/form.h"
-#include "app/openssl_crypto_services.h"
+#include "app/system_crypto_services.h"
 #include "platform/fake/fake_device_info.h"
 #include "platform/fake/fake_shell.h"
-#include "platform/posix/posix_data_services.h"
+#include "platform/system_data_services.h"
 #include "platform/qt/qt_runtime.h"
 #include "platform/qt/tests/qt_test_environment.h"
 #include "platform/qt/tests/qt_user.h"
@@ -147,8 +147,8 @@ protected:
     QtRuntime gui{dialogs};
     qttest::QtUser user{gui};
     FakeShell shell;
-    PosixDataServices data;
-    OpenSslCryptoServices crypto{{settings.scryptLogN, settings.scryptR, settings.scryptP}, settings.folderHashIterations};
+    SystemDataServices data;
+    SystemCryptoServices crypto{{settings.scryptLogN, settings.scryptR, settings.scryptP}, settings.folderHashIterations};
     FakeDeviceInfo devices;
     Wiring wiring{{gui, shell, data, crypto, devices, settings, ProgramFolderPlaces(Text::fromUtf8(programDir_.string()))}};
 };

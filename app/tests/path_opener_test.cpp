@@ -4,12 +4,12 @@
 #include "app/wiring.h"
 #include "fileprot/file_page_controls.h"
 #include "folder/folder_controls.h"
-#include "app/openssl_crypto_services.h"
+#include "app/system_crypto_services.h"
 #include "platform/fake/fake_device_info.h"
 #include "platform/fake/fake_runtime.h"
 #include "platform/fake/fake_shell.h"
-#include "platform/posix/posix_data_services.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/system_data_services.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +73,8 @@ protected:
     ScratchFolder scratch;
     FakeRuntime gui;
     FakeShell shell;
-    PosixDataServices data;
-    OpenSslCryptoServices crypto{ScryptParams{1, 1, 1}, 1000};
+    SystemDataServices data;
+    SystemCryptoServices crypto{ScryptParams{1, 1, 1}, 1000};
     FakeDeviceInfo devices;
     Settings settings;
     std::unique_ptr<Wiring> wiring;

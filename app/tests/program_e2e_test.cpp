@@ -1,7 +1,7 @@
 #include "app/tests/main_window_layout.h"
 #include "app/tests/xdotool.h"
 #include "forms/form.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/tests/scratch_folder.h"
 #include "platform/qt/tests/qt_test_environment.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "cli/file_commands.h"
 
-#include "app/openssl_crypto_services.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "app/system_crypto_services.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
 
     static constexpr std::uint64_t Budgets[] = {std::uint64_t{1} << 30, 4096};  // held whole, in pieces
     ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    SystemCryptoServices crypto{{1, 1, 1}, 1000};
     const std::string doc = (folder.root() / "doc").string();
 };
 
@@ -70,7 +70,7 @@ TEST_F(DecryptFileWhileSaved, IntoAnotherFileItIsNoFailure)
 TEST(FileCommands, WorkThatCannotFitFailsAsAReadDoes)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    SystemCryptoServices crypto{{1, 1, 1}, 1000};
     const std::string plain = (folder.root() / "plain").string(), protectedFile = (folder.root() / "p.ycf").string();
     folder.put("plain", "content");
     ASSERT_EQ(EncryptFile(crypto, plain, protectedFile, "pw"_t, {}), Outcome::Done);

@@ -1,5 +1,5 @@
 #include "cli/tests/tool_run.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -4,7 +4,7 @@
 // kernel. Needs root and a memory controller that this process may make a group
 // in; skipped elsewhere.
 #include "cli/tests/tool_run.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

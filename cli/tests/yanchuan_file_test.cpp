@@ -1,5 +1,6 @@
 #include "cli/tests/tool_run.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/posix/tests/child_process.h"
+#include "platform/tests/scratch_folder.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "fileprot/protected_file_reading.h"
 #include "format/format_crypto_services.h"
 #include "platform/openssl/openssl_primitives.h"
-#include "platform/posix/posix_data_services.h"
+#include "platform/system_data_services.h"
 #include "platform/process.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -230,7 +230,7 @@ struct Services {
     yc::OpenSslPrimitives primitives;
     yc::WorkerPool pool{yc::UsableCores()};
     yc::FormatCryptoServices crypto{primitives, pool, {1, 1, 1}, 1000};
-    yc::PosixDataServices data;
+    yc::SystemDataServices data;
 };
 
 } // namespace

@@ -137,18 +137,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilePageDecryptFailedWrite,
 
 // The digests of a file match, yet the password's pass refuses its payload: a
 // file made by another writer than ours.
-class PasswordPassRefused : public OpenSslCryptoServices {
+class PasswordPassRefused : public SystemCryptoServices {
 public:
-    using OpenSslCryptoServices::OpenSslCryptoServices;
+    using SystemCryptoServices::SystemCryptoServices;
     std::optional<Bytes> DecryptData(Bytes data, const Text& phrase) override
     {
         if (phrase == "pw"_t)
             return std::nullopt;
-        return OpenSslCryptoServices::DecryptData(std::move(data), phrase);
+        return SystemCryptoServices::DecryptData(std::move(data), phrase);
     }
 };
 
-using FilePageDecryptRefusedPayload = FilePageFixtureOf<PosixDataServices, PasswordPassRefused>;
+using FilePageDecryptRefusedPayload = FilePageFixtureOf<SystemDataServices, PasswordPassRefused>;
 
 TEST_F(FilePageDecryptRefusedPayload, IsReportedAsAlteredAndNothingIsWritten)
 {

@@ -129,7 +129,7 @@ TEST_F(FilePageEncrypt, ASourceGoneDuringTheSaveDialogIsMissing)
 }
 
 // A source that exists but gives no content when read.
-class UnreadableFiles : public PosixDataServices {
+class UnreadableFiles : public SystemDataServices {
 public:
     std::optional<Bytes> ReadWholeFile(const Text&, std::uint64_t) override { return std::nullopt; }
 };

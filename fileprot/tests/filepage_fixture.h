@@ -1,12 +1,12 @@
 #pragma once
 #include "fileprot/file_page.h"
 #include "fileprot/file_page_controls.h"
-#include "app/openssl_crypto_services.h"
+#include "app/system_crypto_services.h"
 #include "platform/fake/fake_runtime.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/path.h"
-#include "platform/posix/posix_data_services.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/system_data_services.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ inline constexpr ScryptParams CheapScrypt{1, 1, 1};
 
 // The file page on the fake runtime over real files: a program folder with its two
 // output folders inside a fresh temporary folder, the real data and crypto services.
-template <typename Data = PosixDataServices, typename Crypto = OpenSslCryptoServices>
+template <typename Data = SystemDataServices, typename Crypto = SystemCryptoServices>
 class FilePageFixtureOf : public ::testing::Test {
 protected:
     FilePageFixtureOf()

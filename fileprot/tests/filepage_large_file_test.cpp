@@ -14,19 +14,19 @@ using testing_support::FilePageFixtureOf;
 // A budget far below the files here, so the page takes the path for files
 // larger than memory; it counts what shows which path was taken: a whole read
 // of the source, a sink written in pieces.
-class TinyBudgetFiles : public PosixDataServices {
+class TinyBudgetFiles : public SystemDataServices {
 public:
-    TinyBudgetFiles() : PosixDataServices(std::uint64_t{4096}) {}
+    TinyBudgetFiles() : SystemDataServices(std::uint64_t{4096}) {}
     std::optional<Bytes> ReadWholeFile(const Text& path, std::uint64_t atMost) override
     {
         ++wholeReads;
         wholeReadBound = atMost;
-        return PosixDataServices::ReadWholeFile(path, atMost);
+        return SystemDataServices::ReadWholeFile(path, atMost);
     }
     std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) override
     {
         ++pieceSinks;
-        return PosixDataServices::CreatePieceSink(path);
+        return SystemDataServices::CreatePieceSink(path);
     }
     int wholeReads = 0, pieceSinks = 0;
     std::uint64_t wholeReadBound = 0;
@@ -35,20 +35,20 @@ public:
 using FilePageLargeFile = FilePageFixtureOf<TinyBudgetFiles>;
 
 // Memory so short that not even the key derivation fits: nothing may be begun.
-class NoRoomFiles : public PosixDataServices {
+class NoRoomFiles : public SystemDataServices {
 public:
     std::optional<std::uint64_t> MemoryBudget() override { return std::nullopt; }
 };
 
 // Counts the work begun: every stream's key, the largest allocation of all,
 // is derived on the worker pool.
-class CountingCrypto : public OpenSslCryptoServices {
+class CountingCrypto : public SystemCryptoServices {
 public:
-    using OpenSslCryptoServices::OpenSslCryptoServices;
+    using SystemCryptoServices::SystemCryptoServices;
     WorkerPool& Pool() override
     {
         ++workBegun;
-        return OpenSslCryptoServices::Pool();
+        return SystemCryptoServices::Pool();
     }
     int workBegun = 0;
 };
@@ -60,8 +60,8 @@ using FilePageWithoutRoom = FilePageFixtureOf<NoRoomFiles, CountingCrypto>;
 TEST_F(FilePageWithoutRoom, WorkThatCannotFitFailsAsAReadDoesBeforeItBegins)
 {
     put("plain", "content");
-    OpenSslCryptoServices other{testing_support::CheapScrypt, 1000};
-    PosixDataServices files;
+    SystemCryptoServices other{testing_support::CheapScrypt, 1000};
+    SystemDataServices files;
     ASSERT_TRUE(WriteProtectedFile(other, files, path("protected"), "pw"_t, Bytes{'a', 'b'}));
     const auto before = snapshot();
     typePath(path("plain"));

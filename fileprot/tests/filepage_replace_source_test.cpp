@@ -1,4 +1,5 @@
 #include "fileprot/tests/filepage_fixture.h"
+#include "platform/posix/tests/child_process.h"
 
 #include <filesystem>
 #include <fstream>
@@ -44,16 +45,16 @@ INSTANTIATE_TEST_SUITE_P(Both, FilePageOutputOverSource,
 // Saves a new version of the source in the last moment before an output takes
 // its place, or as the output is opened, as an editor or a synced folder may
 // beside the work.
-class SavedBeforeTheOutputLands : public PosixDataServices {
+class SavedBeforeTheOutputLands : public SystemDataServices {
 public:
     bool WriteWholeFile(const Text& path, const Bytes& data, const MayReplace& mayReplace) override
     {
-        return PosixDataServices::WriteWholeFile(path, data, SavingFirst(mayReplace));
+        return SystemDataServices::WriteWholeFile(path, data, SavingFirst(mayReplace));
     }
     std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) override
     {
         saveAtOpen();
-        std::unique_ptr<PieceSink> sink = PosixDataServices::CreatePieceSink(path);
+        std::unique_ptr<PieceSink> sink = SystemDataServices::CreatePieceSink(path);
         return sink ? std::make_unique<SavingSink>(*this, std::move(sink)) : nullptr;
     }
     std::optional<std::uint64_t> MemoryBudget() override { return budget; }

@@ -62,8 +62,8 @@ TEST(FormatVectors, EachFileGivesItsOutcome)
         {"trailing_bytes.ycf", password, FileResult::Tampered},
     };
     // The stream reads its cost from the file; the services' own cost is for writing.
-    OpenSslCryptoServices crypto = testing_support::CheapCrypto();
-    PosixDataServices data;
+    SystemCryptoServices crypto = testing_support::CheapCrypto();
+    SystemDataServices data;
     for (const WorkPlan& plan : Plans)
         for (const FormatVector& v : vectors) {
             const FileResult checked =
@@ -77,8 +77,8 @@ TEST(FormatVectors, EachFileGivesItsOutcome)
 
 TEST(FormatVectors, ValidFileDecryptsToItsContent)
 {
-    OpenSslCryptoServices crypto = testing_support::CheapCrypto();
-    PosixDataServices data;
+    SystemCryptoServices crypto = testing_support::CheapCrypto();
+    SystemDataServices data;
     testing_support::ScratchFolder folder;
     std::ifstream in(DataFolder + "/content.txt", std::ios::binary);
     const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -94,8 +94,8 @@ TEST(FormatVectors, ValidFileDecryptsToItsContent)
 // that no chain made this payload.
 TEST(FormatVectors, ThePayloadOfNoChainIsRefusedByTheChain)
 {
-    OpenSslCryptoServices crypto = testing_support::CheapCrypto();
-    PosixDataServices data;
+    SystemCryptoServices crypto = testing_support::CheapCrypto();
+    SystemDataServices data;
     testing_support::ScratchFolder folder;
     for (const WorkPlan& plan : Plans) {
         ProtectedFileReading reading(crypto, data, Vector("foreign_chain.ycf"), "密码Ab1"_t, plan);

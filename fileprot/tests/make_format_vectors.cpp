@@ -1,11 +1,11 @@
 // Writes the format vectors under tests/data once; they are committed, so the
 // table-driven test reads files made by an earlier build, as a user's would be.
 // Usage: fileformat_make_vectors <folder>
-#include "app/openssl_crypto_services.h"
+#include "app/system_crypto_services.h"
 #include "fileprot/file_encryption.h"
 #include "fileprot/protected_file.h"
 #include "format/stream_writer.h"
-#include "platform/posix/posix_data_services.h"
+#include "platform/system_data_services.h"
 
 #include <cstdio>
 #include <fstream>
@@ -44,8 +44,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    yc::OpenSslCryptoServices crypto({1, 1, 1}, 1000);
-    yc::PosixDataServices data;
+    yc::SystemCryptoServices crypto({1, 1, 1}, 1000);
+    yc::SystemDataServices data;
     const std::string content = "砚川 format vector content\n";
     const yc::Text path = yc::Text::fromUtf8(folder + "/valid.ycf");
     if (!yc::WriteProtectedFile(crypto, data, path, "密码Ab1"_t, yc::Bytes(content.begin(), content.end())))

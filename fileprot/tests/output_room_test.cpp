@@ -17,11 +17,11 @@ using testing_support::ScratchFolder;
 
 // Files whose outputs record the room set aside for them, and whose disk holds
 // no more than `room` bytes.
-class RoomWatchingFiles : public PosixDataServices {
+class RoomWatchingFiles : public SystemDataServices {
 public:
     std::unique_ptr<PieceSink> CreatePieceSink(const Text& path) override
     {
-        std::unique_ptr<PieceSink> sink = PosixDataServices::CreatePieceSink(path);
+        std::unique_ptr<PieceSink> sink = SystemDataServices::CreatePieceSink(path);
         return sink ? std::make_unique<Watched>(*this, std::move(sink)) : nullptr;
     }
 
@@ -58,7 +58,7 @@ private:
 TEST(OutputRoom, IsSetAsideOnlyForWhatTheFileHoldsAndGivenBackWhenRefused)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto = testing_support::CheapCrypto();
+    SystemCryptoServices crypto = testing_support::CheapCrypto();
     RoomWatchingFiles data;
     const Bytes content(3 << 20, 'c');
     ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("sealed"), "pw"_t, content));
@@ -114,7 +114,7 @@ TEST(OutputRoom, IsSetAsideOnlyForWhatTheFileHoldsAndGivenBackWhenRefused)
 TEST(OutputRoom, AnOutputThatCannotFitFailsBeforeTheWork)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto = testing_support::CheapCrypto();
+    SystemCryptoServices crypto = testing_support::CheapCrypto();
     RoomWatchingFiles data;
     const Bytes content(3 << 20, 'c');
     ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("sealed"), "pw"_t, content));

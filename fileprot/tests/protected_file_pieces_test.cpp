@@ -1,4 +1,5 @@
 #include "fileprot/tests/protected_file_support.h"
+#include "platform/posix/tests/child_process.h"
 #include "format/stream_writer.h"
 #include "format/wide_instructions.h"
 #include "platform/posix/piece_files.h"
@@ -74,8 +75,8 @@ protected:
     }
 
     ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
-    PosixDataServices data;
+    SystemCryptoServices crypto{{1, 1, 1}, 1000};
+    SystemDataServices data;
     std::vector<double> reports;
     Progress record = [this](double fraction) { reports.push_back(fraction); };
 };
@@ -144,7 +145,7 @@ private:
 FileResult ProtectInPieces(CryptoServices& crypto, PieceSource& source, const ScratchFolder& folder,
                            const std::string& name, const Text& password, std::size_t piece)
 {
-    PosixDataServices data;
+    SystemDataServices data;
     const std::unique_ptr<PieceSink> sink = data.CreatePieceSink(folder.text(name));
     EXPECT_TRUE(sink);
     // An empty source is held whole, whatever the plan.
@@ -161,7 +162,7 @@ FileResult ProtectInPieces(CryptoServices& crypto, PieceSource& source, const Sc
 TEST(ProtectedFilePiecesSource, AChangeBetweenReadingsIsAnUnreadableSourceAndWritesNothing)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    SystemCryptoServices crypto{{1, 1, 1}, 1000};
     const std::string content = Content(Chunk + 3333);
     for (bool wide : {false, true}) {
         const WideInstructionsAllowed allowed(wide);
@@ -209,7 +210,7 @@ private:
 TEST(ProtectSource, ANewVersionSavedMeanwhileIsNeitherMixedInNorLost)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    SystemCryptoServices crypto{{1, 1, 1}, 1000};
     const std::string path = (folder.root() / "doc").string();
     const std::string old = Content(3 * Chunk), saved = Content(Chunk + 1);
     const std::function<void()> saves[] = {
@@ -235,7 +236,7 @@ TEST(ProtectSource, ANewVersionSavedMeanwhileIsNeitherMixedInNorLost)
             folder.put("doc", old);
             const std::string expected = s == 0 ? old + saved : saved;
             SavedMeanwhile source(OpenPieceSource(path), way.savedAt, saves[s]);
-            PosixDataServices data;
+            SystemDataServices data;
             const std::unique_ptr<PieceSink> sink = data.CreatePieceSink(folder.text("doc"));
             const FileResult result = ProtectSource(
                 crypto, source, [&](std::uint64_t atMost) { return readWholeFile(path, atMost); }, *sink, "密码"_t,
@@ -253,7 +254,7 @@ TEST(ProtectSource, ANewVersionSavedMeanwhileIsNeitherMixedInNorLost)
 TEST(ProtectedFilePiecesSource, AFailedWriteEndsTheReading)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
+    SystemCryptoServices crypto{{1, 1, 1}, 1000};
     MemorySource source(Content(16 * Chunk));
     {
         const WideInstructionsAllowed oneReadingForEachTag(false);
@@ -277,8 +278,8 @@ class ProtectedFilePiecesRefuse : public ::testing::TestWithParam<Damage> {};
 TEST_P(ProtectedFilePiecesRefuse, LeavesNoOutputAndNamesTheSameOutcomeAsInMemory)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
-    PosixDataServices data;
+    SystemCryptoServices crypto{{1, 1, 1}, 1000};
+    SystemDataServices data;
     const std::string content = Content(2 * Chunk + 777);
     ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("file.ycf"), "密码"_t, AsBytes(content)));
     std::string file = folder.get("file.ycf");
@@ -317,8 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProtectedFilePiecesChain, RefusesAPayloadOfAnotherChain)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
-    PosixDataServices data;
+    SystemCryptoServices crypto{{1, 1, 1}, 1000};
+    SystemDataServices data;
     const Bytes payload = AsBytes(Content(Chunk + 5000));
     const Text password = "密码"_t;
     {
@@ -346,8 +347,8 @@ TEST(ProtectedFilePiecesChain, RefusesAPayloadOfAnotherChain)
 TEST(ProtectedFilePiecesTiny, PiecesCuttingTheTagsAnywhereRoundTrip)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
-    PosixDataServices data;
+    SystemCryptoServices crypto{{1, 1, 1}, 1000};
+    SystemDataServices data;
     for (const std::size_t size : {0u, 1u, 47u, 48u, 49u, 3000u})
         for (const std::size_t piece : {1u, 15u, 16u, 17u, 47u, 48u, 49u, 1000u}) {
             SCOPED_TRACE(testing::Message() << size << " in pieces of " << piece);

@@ -13,8 +13,8 @@ using testing_support::ScratchFolder;
 TEST(ProtectedFileReading, ACallOutOfOrderIsUnreadableAndWritesNothing)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto{{1, 1, 1}, 1000};
-    PosixDataServices data;
+    SystemCryptoServices crypto{{1, 1, 1}, 1000};
+    SystemDataServices data;
     ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("doc.ycf"), "密码"_t, Bytes(3000, 7)));
     const Progress quiet = [](double) {};
     for (const WorkPlan& plan : {testing_support::HeldWhole(), testing_support::InPieces(64 * 1024)}) {

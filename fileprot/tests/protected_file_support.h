@@ -1,9 +1,9 @@
 #pragma once
-#include "app/openssl_crypto_services.h"
+#include "app/system_crypto_services.h"
 #include "fileprot/file_encryption.h"
 #include "fileprot/protected_file_reading.h"
-#include "platform/posix/posix_data_services.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/system_data_services.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <filesystem>
 #include <optional>
@@ -12,7 +12,7 @@
 namespace yc::testing_support {
 
 // The lowest scrypt cost keeps the tests quick; the delivered cost is a setting.
-inline OpenSslCryptoServices CheapCrypto() { return OpenSslCryptoServices({1, 1, 1}, 1000); }
+inline SystemCryptoServices CheapCrypto() { return SystemCryptoServices({1, 1, 1}, 1000); }
 
 // Plans that hold a payload whole, and that read it in pieces of `piece` bytes.
 inline WorkPlan HeldWhole() { return WorkPlan::ForBudget(std::uint64_t{1} << 30); }

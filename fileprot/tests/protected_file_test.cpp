@@ -1,4 +1,5 @@
 #include "fileprot/cipher_chain.h"
+#include "platform/posix/tests/child_process.h"
 #include "fileprot/tests/protected_file_support.h"
 #include "format/stream_reader.h"
 
@@ -21,7 +22,7 @@ using testing_support::FileSizeLimit;
 using testing_support::HoldsWithLittleMemory;
 using testing_support::ScratchFolder;
 
-OpenSslCryptoServices Services() { return testing_support::CheapCrypto(); }
+SystemCryptoServices Services() { return testing_support::CheapCrypto(); }
 
 Bytes Content(std::size_t size)
 {
@@ -46,7 +47,7 @@ TEST(CipherChain, PhrasesHaveTheirByteLengths)
 
 TEST(CipherChain, ThreePassesAndBackInReverse)
 {
-    OpenSslCryptoServices crypto = Services();
+    SystemCryptoServices crypto = Services();
     const Bytes content = Content(1000);
     Bytes payload = EncryptContent(crypto, content, "密码"_t);
     EXPECT_EQ(payload.size(), content.size() + 48);
@@ -62,8 +63,8 @@ TEST(CipherChain, ThreePassesAndBackInReverse)
 TEST(ProtectedFile, RoundTripsEveryContentIncludingNothing)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto = Services();
-    PosixDataServices data;
+    SystemCryptoServices crypto = Services();
+    SystemDataServices data;
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{3 * 1048576 + 7}}) {
         const Bytes content = Content(size);
         ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("加密.dat"), "密码Ab1"_t, content));
@@ -77,8 +78,8 @@ TEST(ProtectedFile, RoundTripsEveryContentIncludingNothing)
 TEST(ProtectedFile, PasswordsDifferingInLetterCaseAreDifferent)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto = Services();
-    PosixDataServices data;
+    SystemCryptoServices crypto = Services();
+    SystemDataServices data;
     ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("f"), "Secret"_t, Content(10)));
     for (const Text& other : {"secret"_t, "SECRET"_t, "Secret "_t, ""_t})
         EXPECT_EQ(Verify(crypto, data, folder.text("f"), other), FileResult::WrongPassword) << other.bytes();
@@ -88,8 +89,8 @@ TEST(ProtectedFile, PasswordsDifferingInLetterCaseAreDifferent)
 TEST(ProtectedFile, PasswordDigestDependsOnThePasswordAlone)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto = Services();
-    PosixDataServices data;
+    SystemCryptoServices crypto = Services();
+    SystemDataServices data;
     ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("a"), "pw"_t, Content(10)));
     ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("b"), "pw"_t, Content(5000)));
     format::Engine engine{crypto.Primitives(), crypto.Pool()};
@@ -112,8 +113,8 @@ TEST(ProtectedFile, PasswordDigestDependsOnThePasswordAlone)
 TEST(ProtectedFile, WhatCannotBeOpenedIsUnreadable)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto = Services();
-    PosixDataServices data;
+    SystemCryptoServices crypto = Services();
+    SystemDataServices data;
     folder.makeFolder("dir");
     EXPECT_EQ(Verify(crypto, data, folder.text("dir"), "pw"_t), FileResult::SourceUnreadable);
     EXPECT_EQ(Verify(crypto, data, folder.text("none"), "pw"_t), FileResult::SourceUnreadable);
@@ -126,8 +127,8 @@ TEST(ProtectedFile, WhatCannotBeOpenedIsUnreadable)
 TEST(ProtectedFile, NamedPipeIsRefusedAtOnce)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto = Services();
-    PosixDataServices data;
+    SystemCryptoServices crypto = Services();
+    SystemDataServices data;
     const std::string fifo = (folder.root() / "pipe").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     auto opening = std::async(std::launch::async, [&] { return Verify(crypto, data, folder.text("pipe"), "pw"_t); });
@@ -144,8 +145,8 @@ TEST(ProtectedFile, NamedPipeIsRefusedAtOnce)
 TEST(ProtectedFile, BlockLargerThanMemoryIsUnreadable)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto = Services();
-    PosixDataServices data;
+    SystemCryptoServices crypto = Services();
+    SystemDataServices data;
     ASSERT_TRUE(WriteProtectedFile(crypto, data, folder.text("f"), "pw"_t, Content(10)));
     // Header 70, magic 5, two 32-byte texts of 9 + 32 + 16 each, then the block's kind.
     constexpr std::size_t BlockLengthAt = 70 + 5 + 57 + 57 + 1;
@@ -171,14 +172,14 @@ TEST(ProtectedFile, AKeyDerivationWithoutMemoryFailsTheWorkNotTheProcess)
     GTEST_SKIP() << "the address sanitizer maps more than the limit leaves";
 #endif
     ScratchFolder folder;
-    OpenSslCryptoServices costly({17, 8, 1}, 1000);  // a table of 128 MiB
-    PosixDataServices data;
+    SystemCryptoServices costly({17, 8, 1}, 1000);  // a table of 128 MiB
+    SystemDataServices data;
     ASSERT_TRUE(WriteProtectedFile(costly, data, folder.text("f"), "pw"_t, Content(10)));
     const auto before = folder.snapshot();
     EXPECT_TRUE(HoldsWithLittleMemory(
         [&] {
             // Services of the child's own: the parent's pool has no threads in it.
-            OpenSslCryptoServices child({17, 8, 1}, 1000);
+            SystemCryptoServices child({17, 8, 1}, 1000);
             return Verify(child, data, folder.text("f"), "pw"_t) == FileResult::SourceUnreadable &&
                    !WriteProtectedFile(child, data, folder.text("g"), "pw"_t, Content(10));
         },
@@ -190,8 +191,8 @@ TEST(ProtectedFile, AKeyDerivationWithoutMemoryFailsTheWorkNotTheProcess)
 TEST(ProtectedFile, FailedWriteGivesFalseAndLeavesEverythingAsItWas)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto = Services();
-    PosixDataServices data;
+    SystemCryptoServices crypto = Services();
+    SystemDataServices data;
     folder.put("existing", "the old file");
     folder.put("file", "x");
     const auto before = folder.snapshot();
@@ -206,12 +207,12 @@ TEST(ProtectedFile, FailedWriteGivesFalseAndLeavesEverythingAsItWas)
 }
 
 // A cipher pass that fails, here the first, is not hidden by the passes after it.
-class FirstPassFails : public OpenSslCryptoServices {
+class FirstPassFails : public SystemCryptoServices {
 public:
-    FirstPassFails() : OpenSslCryptoServices({1, 1, 1}, 1000) {}
+    FirstPassFails() : SystemCryptoServices({1, 1, 1}, 1000) {}
     Bytes EncryptData(Bytes data, const Text& phrase) override
     {
-        return phrase == FirstPhrase() ? Bytes{} : OpenSslCryptoServices::EncryptData(std::move(data), phrase);
+        return phrase == FirstPhrase() ? Bytes{} : SystemCryptoServices::EncryptData(std::move(data), phrase);
     }
 };
 
@@ -219,7 +220,7 @@ TEST(ProtectedFile, FailedCipherPassWritesNothing)
 {
     ScratchFolder folder;
     FirstPassFails crypto;
-    PosixDataServices data;
+    SystemDataServices data;
     folder.put("existing", "the old file");
     const auto before = folder.snapshot();
     EXPECT_TRUE(EncryptContent(crypto, Content(10), "pw"_t).empty());
@@ -232,8 +233,8 @@ TEST(ProtectedFile, FailedCipherPassWritesNothing)
 TEST(ProtectedFile, InputAsOutputIsReplacedOnlyByACompleteFile)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto = Services();
-    PosixDataServices data;
+    SystemCryptoServices crypto = Services();
+    SystemDataServices data;
     const Bytes content = Content(1048576);
     folder.put("doc", AsString(content));
     const auto protect = [&] {
@@ -257,8 +258,8 @@ TEST(ProtectedFile, InputAsOutputIsReplacedOnlyByACompleteFile)
 TEST(ProtectedFile, ContentReadAfterTheOutputIsBegun)
 {
     ScratchFolder folder;
-    OpenSslCryptoServices crypto = Services();
-    PosixDataServices data;
+    SystemCryptoServices crypto = Services();
+    SystemDataServices data;
     const Bytes content = Content(3 * 1048576 + 5);
     folder.put("doc", AsString(content));
     const auto before = folder.snapshot();

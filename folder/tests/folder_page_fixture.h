@@ -1,11 +1,11 @@
 #pragma once
 #include "folder/folder_controls.h"
 #include "folder/folder_page.h"
-#include "app/openssl_crypto_services.h"
+#include "app/system_crypto_services.h"
 #include "platform/fake/fake_runtime.h"
 #include "platform/fake/fake_shell.h"
-#include "platform/posix/posix_data_services.h"
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/system_data_services.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,24 +19,24 @@ namespace yc::testing_support {
 // The real data services, counting how often attributes are asked for; a file
 // named `unreadable` is there but cannot be read, as a file without read
 // permission is for any user but root.
-class CountingDataServices : public PosixDataServices {
+class CountingDataServices : public SystemDataServices {
 public:
     std::uint32_t GetAttributes(const Text& path) override
     {
         ++attributeReads;
-        return PosixDataServices::GetAttributes(path);
+        return SystemDataServices::GetAttributes(path);
     }
     std::optional<Text> ReadSetting(const Text& file, const Text& section, const Text& key,
                                     const Text& fallback) override
     {
-        return file == unreadable ? std::nullopt : PosixDataServices::ReadSetting(file, section, key, fallback);
+        return file == unreadable ? std::nullopt : SystemDataServices::ReadSetting(file, section, key, fallback);
     }
     // Renames fail once this many have been made; none when not set.
     bool RenamePath(const Text& from, const Text& to) override
     {
         if (renamesLeft && (*renamesLeft)-- <= 0)
             return false;
-        return PosixDataServices::RenamePath(from, to);
+        return SystemDataServices::RenamePath(from, to);
     }
     int attributeReads = 0;
     std::optional<Text> unreadable;
@@ -99,7 +99,7 @@ protected:
     FakeRuntime gui;
     StateNotingShell shell{gui};
     CountingDataServices data;
-    OpenSslCryptoServices crypto{ScryptParams{10, 8, 1}, TestFolderHashIterations};
+    SystemCryptoServices crypto{ScryptParams{10, 8, 1}, TestFolderHashIterations};
     Text initialPassword = Text::fromUtf8("K7305928");
     Text passwordFile = PasswordFilePath(scratch.text(programFolder));
     FolderPage page{gui, data, shell, crypto, FolderSettings{passwordFile, passwordFile, initialPassword}};

@@ -1,4 +1,5 @@
 #include "folder_page_fixture.h"
+#include "platform/posix/tests/child_process.h"
 
 namespace yc {
 namespace {

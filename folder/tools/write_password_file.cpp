@@ -3,8 +3,8 @@
 //   write_password_file PROGRAM_DIR INITIAL_PASSWORD
 #include "folder/password_file.h"
 #include "platform/path.h"
-#include "app/openssl_crypto_services.h"
-#include "platform/posix/posix_data_services.h"
+#include "app/system_crypto_services.h"
+#include "platform/system_data_services.h"
 
 #include <sys/stat.h>
 
@@ -16,8 +16,8 @@ int main(int argc, char** argv)
         std::fputs("usage: write_password_file PROGRAM_DIR INITIAL_PASSWORD\n", stderr);
         return 2;
     }
-    yc::PosixDataServices data;
-    yc::OpenSslCryptoServices crypto(yc::DefaultScryptParams, yc::DefaultFolderHashIterations);
+    yc::SystemDataServices data;
+    yc::SystemCryptoServices crypto(yc::DefaultScryptParams, yc::DefaultFolderHashIterations);
     const yc::Text path = yc::PasswordFilePath(yc::Text::fromUtf8(argv[1]));
     const yc::Text initialPassword = yc::Text::fromUtf8(argv[2]);
     yc::PasswordFile file(data, crypto, path, path, initialPassword);

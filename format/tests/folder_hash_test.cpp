@@ -1,5 +1,5 @@
 #include "format/folder_hash.h"
-#include "app/openssl_crypto_services.h"
+#include "app/system_crypto_services.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@ namespace {
 using namespace literals;
 
 // Small counts keep the tests quick; the delivered count is a setting.
-OpenSslCryptoServices Services() { return OpenSslCryptoServices({1, 1, 1}, 1000); }
+SystemCryptoServices Services() { return SystemCryptoServices({1, 1, 1}, 1000); }
 
 TEST(FolderHash, EntryHasTheMarkerAndVerifiesOnlyTheSamePassword)
 {
-    OpenSslCryptoServices crypto = Services();
+    SystemCryptoServices crypto = Services();
     const Text entry = crypto.HashFolderPassword("K7305928"_t);
     const std::string& s = entry.bytes();
     ASSERT_TRUE(s.starts_with("$pbkdf2-sha256$1000$")) << s;
@@ -31,7 +31,7 @@ TEST(FolderHash, EntryHasTheMarkerAndVerifiesOnlyTheSamePassword)
 
 TEST(FolderHash, DamagedOrAbsurdEntriesAreRefused)
 {
-    OpenSslCryptoServices crypto = Services();
+    SystemCryptoServices crypto = Services();
     const std::string good = crypto.HashFolderPassword("pw"_t).bytes();
     const std::size_t countEnd = good.find('$', 15);
     const std::string salt = good.substr(countEnd + 1, 32);

@@ -1,4 +1,4 @@
-#include "app/openssl_crypto_services.h"
+#include "app/system_crypto_services.h"
 #include "platform/tests/freed_memory_watch.h"
 #include "test_engine.h"
 
@@ -19,7 +19,7 @@ TEST(FreedMemory, HoldsNoHashOfAPasswordOnceItsDigestIsMade)
     const Text password = "口令-Watch-7"_t;
     const std::string bytes = password.bytes();
     const Digest32 hash = Sha256Of(BytesOf(bytes));
-    OpenSslCryptoServices crypto({1, 1, 1}, 1000);
+    SystemCryptoServices crypto({1, 1, 1}, 1000);
     Text digest;
     const std::string_view secret(reinterpret_cast<const char*>(hash.data()), hash.size());
     EXPECT_EQ(testing_support::FreedHolding(secret, [&] { digest = crypto.DataDigest(toBytes(password)); }), 0);

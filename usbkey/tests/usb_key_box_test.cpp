@@ -4,7 +4,7 @@
 #include "platform/fake/fake_device_info.h"
 #include "platform/fake/fake_runtime.h"
 #include "platform/fake/fake_shell.h"
-#include "platform/posix/posix_data_services.h"
+#include "platform/system_data_services.h"
 #include "usbkey/tests/scripted_cipher.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ protected:
     FakeRuntime gui;
     FakeDeviceInfo devices;
     ScriptedCipher cipher;
-    PosixDataServices data;
+    SystemDataServices data;
     FakeShell shell;
     FilePage filePage{gui, data, shell, cipher, OutputFolders{"/nonexistent"_t}};
     UsbKeyBox box{gui, devices, cipher};

@@ -2,7 +2,7 @@
 #include "platform/ending_signals.h"
 #include "platform/posix/temporary_names.h"
 #include "fuse_volume.h"
-#include "scratch_folder.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,5 +1,6 @@
-#include "platform/posix/posix_data_services.h"
-#include "scratch_folder.h"
+#include "platform/system_data_services.h"
+#include "child_process.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -40,7 +41,7 @@ TEST(SetHiddenInParent, AddsOrRemovesOneLineAndKeepsTheOthers)
         folder.makeFolder("parent/" + c.entry);
         if (c.before)
             folder.put("parent/.hidden", *c.before);
-        PosixDataServices data;
+        SystemDataServices data;
         EXPECT_TRUE(data.SetHiddenInParent(folder.text("parent/" + c.entry), c.hidden));
         const bool listExists = std::filesystem::exists(folder.root() / "parent/.hidden");
         EXPECT_EQ(listExists, c.after.has_value());
@@ -73,7 +74,7 @@ TEST(SetHiddenInParent, LinesAcrossReadsAreToldByTheirWholeBytes)
         ScratchFolder folder;
         folder.makeFolder("parent/" + c.entry);
         folder.put("parent/.hidden", *c.before);
-        PosixDataServices data;
+        SystemDataServices data;
         EXPECT_TRUE(data.SetHiddenInParent(folder.text("parent/" + c.entry), c.hidden));
         EXPECT_TRUE(folder.get("parent/.hidden") == *c.after);
         EXPECT_EQ(folder.snapshot().size(), 3u) << "a temporary file was left";
@@ -93,7 +94,7 @@ TEST(SetHiddenInParent, AListOfAnySizeTakesLittleMemory)
     for (int i = 0; list.size() < (std::size_t{16} << 20); ++i)
         list += "entry " + std::to_string(i) + (i % 7 == 0 ? "\r\n" : "\n");
     folder.put("parent/.hidden", list + "a\n" + list);
-    PosixDataServices data;
+    SystemDataServices data;
     constexpr std::size_t Spare = 4 << 20;
     EXPECT_TRUE(testing_support::HoldsWithLittleMemory(
         [&] { return data.SetHiddenInParent(folder.text("parent/a"), false); }, Spare));
@@ -130,7 +131,7 @@ TEST(SetHiddenInParent, AListThatIsNotOursIsLeftAlone)
             ASSERT_EQ(::chown((parent / ".hidden").c_str(), 65534, 65534), 0);
         }
         const auto before = folder.snapshot();
-        PosixDataServices data;
+        SystemDataServices data;
         for (bool hidden : {true, false})
             EXPECT_TRUE(data.SetHiddenInParent(folder.text("parent/a"), hidden));
         EXPECT_EQ(folder.snapshot(), before);
@@ -144,7 +145,7 @@ TEST(SetHiddenInParent, SeparatorsAfterTheNameNameTheSameFolder)
 {
     ScratchFolder folder;
     folder.makeFolder("parent/a");
-    PosixDataServices data;
+    SystemDataServices data;
     EXPECT_TRUE(data.SetHiddenInParent(folder.text("parent/a//"), true));
     EXPECT_EQ(folder.get("parent/.hidden"), "a\n");
     EXPECT_TRUE(data.SetHiddenInParent(folder.text("parent/a\\"), false));
@@ -157,7 +158,7 @@ TEST(SetHiddenInParent, FailsWhenTheListCannotBeWritten)
     folder.makeFolder("parent/.hidden");
     folder.makeFolder("parent/a");
     const auto before = folder.snapshot();
-    PosixDataServices data;
+    SystemDataServices data;
     EXPECT_FALSE(data.SetHiddenInParent(folder.text("parent/a"), true));
     EXPECT_EQ(folder.snapshot(), before);
 }
@@ -173,7 +174,7 @@ TEST(SetHiddenInParent, RefusesANameWithALineBreakAndChangesNothing)
         folder.makeFolder("parent/a");
         folder.put("parent/.hidden", "x\n");
         const auto before = folder.snapshot();
-        PosixDataServices data;
+        SystemDataServices data;
         EXPECT_FALSE(data.SetHiddenInParent(folder.text("parent/a\nb"), hidden));
         EXPECT_EQ(folder.snapshot(), before);
     }

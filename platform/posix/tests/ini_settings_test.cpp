@@ -1,5 +1,6 @@
-#include "platform/posix/posix_data_services.h"
-#include "scratch_folder.h"
+#include "platform/system_data_services.h"
+#include "child_process.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -51,7 +52,7 @@ TEST(IniSettings, ReadsWhatIsStoredOrTheDefault)
         ScratchFolder folder;
         if (c.file)
             folder.put("settings.ini", *c.file);
-        PosixDataServices data;
+        SystemDataServices data;
         EXPECT_EQ(data.ReadSetting(folder.text("settings.ini"), c.section, c.key, fallback), c.expected);
     }
 }
@@ -82,7 +83,7 @@ TEST(IniSettings, WritesTheValueAndKeepsEveryOtherLine)
         ScratchFolder folder;
         if (c.before)
             folder.put("settings.ini", *c.before);
-        PosixDataServices data;
+        SystemDataServices data;
         ASSERT_TRUE(data.WriteSetting(folder.text("settings.ini"), c.section, c.key, c.value));
         EXPECT_EQ(folder.get("settings.ini"), c.after);
         EXPECT_EQ(data.ReadSetting(folder.text("settings.ini"), c.section, c.key, "默认"_t), c.value);
@@ -96,7 +97,7 @@ TEST(IniSettings, FailedWriteLeavesTheOldFileWhole)
     const std::string old = gb("[密码]\n状态=旧\n");
     folder.put("ovlas.DAT", old);
     const auto before = folder.snapshot();
-    PosixDataServices data;
+    SystemDataServices data;
     {
         FileSizeLimit limit(old.size());
         EXPECT_FALSE(data.WriteSetting(folder.text("ovlas.DAT"), "密码"_t, "状态"_t, Text::fromBytesOf(std::string(64, 'x'))));
@@ -114,7 +115,7 @@ TEST(IniSettings, ANewFileIsTheOwnersAloneAndAnOldOneKeepsItsMode)
     ScratchFolder folder;
     folder.put("shared.DAT", "");
     ASSERT_EQ(::chmod((folder.root() / "shared.DAT").c_str(), 0644), 0);
-    PosixDataServices data;
+    SystemDataServices data;
     for (const char* name : {"ovlas.DAT", "shared.DAT"})
         ASSERT_TRUE(data.WriteSetting(folder.text(name), "密码"_t, "状态"_t, "$v"_t)) << name;
     ::umask(saved);
@@ -130,7 +131,7 @@ TEST(IniSettings, FileWhereTheFolderShouldBeFailsAndChangesNothing)
     ScratchFolder folder;
     folder.put("plain", "not a folder");
     const auto before = folder.snapshot();
-    PosixDataServices data;
+    SystemDataServices data;
     EXPECT_FALSE(data.WriteSetting(folder.text("plain/ovlas.DAT"), "密码"_t, "状态"_t, "v"_t));
     EXPECT_EQ(folder.snapshot(), before);
 }
@@ -149,7 +150,7 @@ TEST(IniSettings, AFileThatIsThereButCannotBeReadGivesNothing)
     folder.put("locked.ini", "[a]\nk=1\n");
     ASSERT_EQ(::chmod(folder.root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod((folder.root() / "locked.ini").c_str(), 0), 0);
-    PosixDataServices data;
+    SystemDataServices data;
     EXPECT_EQ(data.ReadSetting(folder.text("huge.ini"), "a"_t, "k"_t, "默认"_t), std::nullopt);
     EXPECT_EQ(data.ReadSetting(folder.text("lines.ini"), "a"_t, "k"_t, "默认"_t), std::nullopt);
     EXPECT_FALSE(data.WriteSetting(folder.text("lines.ini"), "a"_t, "k"_t, "v"_t));

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/posix/memory_budget.h"
 
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/posix/piece_files.h"
-#include "scratch_folder.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,6 +1,7 @@
-#include "platform/posix/posix_data_services.h"
+#include "platform/system_data_services.h"
 #include "fuse_volume.h"
-#include "scratch_folder.h"
+#include "child_process.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -59,7 +60,7 @@ TEST_P(RenamePathOn, MovesAFolderWithItsContent)
     ScratchFolder folder(parent_);
     folder.makeFolder("资料");
     folder.put("资料/a.txt", "content");
-    PosixDataServices data;
+    SystemDataServices data;
     ASSERT_TRUE(data.RenamePath(folder.text("资料"), withBackslashes(folder.text("资料.{20D04FE0-3AEA-1069-A2D8-08002B30309D}"))));
     EXPECT_EQ(folder.get("资料.{20D04FE0-3AEA-1069-A2D8-08002B30309D}/a.txt"), "content");
     EXPECT_FALSE(std::filesystem::exists(folder.root() / "资料"));
@@ -69,7 +70,7 @@ TEST_P(RenamePathOn, MovesAFile)
 {
     ScratchFolder folder(parent_);
     folder.put("a.txt", "content");
-    PosixDataServices data;
+    SystemDataServices data;
     ASSERT_TRUE(data.RenamePath(folder.text("a.txt"), folder.text("b.txt")));
     EXPECT_EQ(folder.snapshot(), (std::map<std::string, std::string>{{"b.txt", "content"}}));
 }
@@ -111,7 +112,7 @@ TEST_P(RenamePathOn, NeverReplacesAndMovesNothingWhenRefused)
         ScratchFolder folder(parent_);
         c.arrange(folder);
         const auto before = folder.snapshot();
-        PosixDataServices data;
+        SystemDataServices data;
         EXPECT_FALSE(data.RenamePath(folder.text(c.from), folder.text(c.to)));
         EXPECT_EQ(folder.snapshot(), before);
     }
@@ -154,7 +155,7 @@ TEST(GetAttributesAndExistence, FollowTheOwnersWriteBitAndTheKindOfPath)
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         c.arrange(folder);
-        PosixDataServices data;
+        SystemDataServices data;
         for (const Text& path : {folder.text("p"), withBackslashes(folder.text("p"))}) {
             EXPECT_EQ(data.GetAttributes(path), c.attributes);
             EXPECT_EQ(data.FileExists(path), c.fileExists);
@@ -210,7 +211,7 @@ TEST(PathWithin, WhatARenameOfTheFolderWouldTakeAlongOrBreak)
         {"program/sub/linked.DAT", "programs", false},
         {"loop/ovlas.DAT", "programs", true},  // cannot be told
     };
-    PosixDataServices data;
+    SystemDataServices data;
     for (const Case& c : cases)
         EXPECT_EQ(data.PathWithin(folder.text(c.path), folder.text(c.folder)), c.within)
             << c.path << " in " << c.folder;
@@ -226,7 +227,7 @@ TEST(PathWithin, ASpellingInAnotherCaseOnAVolumeThatIgnoresCase)
     ScratchFolder folder(volume.Root());
     folder.makeFolder("Program/Sub");
     folder.put("Program/ovlas.DAT", "x");
-    PosixDataServices data;
+    SystemDataServices data;
     EXPECT_TRUE(data.PathWithin(folder.text("Program/ovlas.DAT"), folder.text("PROGRAM")));
     EXPECT_TRUE(data.PathWithin(folder.text("Program/Sub/x.DAT"), folder.text("program/sub")));
     EXPECT_FALSE(data.PathWithin(folder.text("Program/ovlas.DAT"), folder.text("PROGRAM/SUB")));
@@ -236,7 +237,7 @@ TEST(MakeFolders, MakesMissingParentsAndFailsWhereAFileStands)
 {
     ScratchFolder folder;
     folder.put("file", "x");
-    PosixDataServices data;
+    SystemDataServices data;
     EXPECT_TRUE(data.MakeFolders(folder.text("文档/砚川加密/已加密文件")));
     EXPECT_TRUE(std::filesystem::is_directory(folder.root() / "文档/砚川加密/已加密文件"));
     EXPECT_TRUE(data.MakeFolders(folder.text("文档")));
@@ -250,7 +251,7 @@ TEST(FolderWritable, OnlyForAFolderThisProcessMayWriteIn)
     ScratchFolder folder;
     folder.put("file", "x");
     folder.makeFolder("sub");
-    PosixDataServices data;
+    SystemDataServices data;
     EXPECT_TRUE(data.FolderWritable(folder.text("sub")));
     EXPECT_FALSE(data.FolderWritable(folder.text("file")));
     EXPECT_FALSE(data.FolderWritable(folder.text("missing")));

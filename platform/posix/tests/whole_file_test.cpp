@@ -1,6 +1,7 @@
-#include "platform/posix/posix_data_services.h"
+#include "platform/system_data_services.h"
 #include "platform/posix/whole_file.h"
-#include "scratch_folder.h"
+#include "child_process.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -28,7 +29,7 @@ TEST(ReadWholeFile, TellsAnEmptyFileFromOneThatCannotBeRead)
     folder.put("binary", std::string("a\0b\xff", 4));
     folder.makeFolder("folder");
     ASSERT_EQ(::mkfifo((folder.root() / "fifo").c_str(), 0600), 0);
-    PosixDataServices data;
+    SystemDataServices data;
 
     std::optional<Bytes> empty = data.ReadWholeFile(folder.text("empty"), AnySize);
     ASSERT_TRUE(empty.has_value());
@@ -43,7 +44,7 @@ TEST(ReadWholeFile, TellsAnEmptyFileFromOneThatCannotBeRead)
 // proc, sysfs and some FUSE files report a size of 0 yet hold data.
 TEST(ReadWholeFile, ReadsToTheEndWhateverSizeIsReported)
 {
-    PosixDataServices data;
+    SystemDataServices data;
     // A line, and (where the kernel lets it be read) megabytes that outgrow the
     // first buffer many times over.
     for (const char* path : {"/proc/version", "/proc/kallsyms"}) {
@@ -107,14 +108,14 @@ TEST(ReadWholeFile, AFileLargerThanMemoryCannotBeRead)
     ScratchFolder folder;
     folder.put("huge", "");
     ASSERT_EQ(::truncate((folder.root() / "huge").c_str(), 1LL << 40), 0);  // sparse
-    PosixDataServices data;
+    SystemDataServices data;
     EXPECT_EQ(data.ReadWholeFile(folder.text("huge"), AnySize), std::nullopt);
 }
 
 TEST(WriteWholeFile, CreatesOrReplacesWithExactlyTheBytes)
 {
     ScratchFolder folder;
-    PosixDataServices data;
+    SystemDataServices data;
     const std::string first(100000, '\x5c');
     const std::string second("\0short", 6);
 
@@ -130,7 +131,7 @@ TEST(WriteWholeFile, ReplacedFileKeepsItsPermissionBits)
     ScratchFolder folder;
     folder.put("out.bin", "old");
     ASSERT_EQ(::chmod((folder.root() / "out.bin").c_str(), 0640), 0);
-    PosixDataServices data;
+    SystemDataServices data;
     ASSERT_TRUE(data.WriteWholeFile(folder.text("out.bin"), bytesOf("new"), {}));
     struct stat info {};
     ASSERT_EQ(::stat((folder.root() / "out.bin").c_str(), &info), 0);
@@ -164,7 +165,7 @@ TEST(WriteWholeFile, FailureLeavesEverythingAsItWas)
         ScratchFolder folder;
         c.arrange(folder);
         const auto before = folder.snapshot();
-        PosixDataServices data;
+        SystemDataServices data;
         {
             FileSizeLimit limit(c.sizeLimit);
             EXPECT_FALSE(data.WriteWholeFile(folder.text(c.target), bytesOf(std::string(4096, 'n')), {}));

@@ -1,6 +1,6 @@
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/write_behind.h"
-#include "scratch_folder.h"
+#include "platform/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

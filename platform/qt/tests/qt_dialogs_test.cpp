@@ -1,4 +1,4 @@
-#include "platform/posix/tests/scratch_folder.h"
+#include "platform/tests/scratch_folder.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/tests/qt_test_environment.h"
 

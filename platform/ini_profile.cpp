@@ -1,4 +1,4 @@
-#include "platform/posix/ini_profile.h"
+#include "platform/ini_profile.h"
 
 #include "platform/text.h"
 

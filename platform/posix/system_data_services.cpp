@@ -1,8 +1,8 @@
-#include "platform/posix/posix_data_services.h"
+#include "platform/system_data_services.h"
 
 #include "platform/path.h"
 #include "platform/posix/hidden_list.h"
-#include "platform/posix/ini_profile.h"
+#include "platform/ini_profile.h"
 #include "platform/posix/memory_budget.h"
 #include "platform/posix/piece_files.h"
 #include "platform/posix/atomic_file.h"
@@ -157,7 +157,7 @@ bool renameClaimingTheName(const std::string& from, const std::string& to)
 
 } // namespace
 
-std::optional<Text> PosixDataServices::ReadSetting(const Text& file, const Text& section, const Text& key,
+std::optional<Text> SystemDataServices::ReadSetting(const Text& file, const Text& section, const Text& key,
                                                    const Text& fallback)
 {
     Bytes content;
@@ -170,7 +170,7 @@ std::optional<Text> PosixDataServices::ReadSetting(const Text& file, const Text&
     return value ? Text::fromBytesOf(std::move(*value)) : fallback;
 }
 
-bool PosixDataServices::WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value)
+bool SystemDataServices::WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value)
 {
     std::string path = osPath(file);
     Bytes content;
@@ -180,7 +180,7 @@ bool PosixDataServices::WriteSetting(const Text& file, const Text& section, cons
     return WriteFileAtomically(path, BytesOf(updated), {}, NewFileMode::OwnerOnly);
 }
 
-bool PosixDataServices::RenamePath(const Text& from, const Text& to)
+bool SystemDataServices::RenamePath(const Text& from, const Text& to)
 {
     const std::string source = osPath(from);
     const std::string target = osPath(to);
@@ -189,7 +189,7 @@ bool PosixDataServices::RenamePath(const Text& from, const Text& to)
     return errno == EINVAL && renameClaimingTheName(source, target);
 }
 
-bool PosixDataServices::PathWithin(const Text& path, const Text& folder)
+bool SystemDataServices::PathWithin(const Text& path, const Text& folder)
 {
     const std::optional<std::filesystem::path> moved = movedByRenaming(osPath(folder));
     if (!moved)
@@ -203,7 +203,7 @@ bool PosixDataServices::PathWithin(const Text& path, const Text& folder)
     return walk.passed || walk.unsure;
 }
 
-std::uint32_t PosixDataServices::GetAttributes(const Text& path)
+std::uint32_t SystemDataServices::GetAttributes(const Text& path)
 {
     struct stat info {};
     if (::stat(osPath(path).c_str(), &info) != 0)
@@ -211,61 +211,61 @@ std::uint32_t PosixDataServices::GetAttributes(const Text& path)
     return (info.st_mode & S_IWUSR) ? 0 : ReadOnlyAttribute;
 }
 
-bool PosixDataServices::FileExists(const Text& path)
+bool SystemDataServices::FileExists(const Text& path)
 {
     struct stat info {};
     return ::stat(osPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool PosixDataServices::FolderExists(const Text& path)
+bool SystemDataServices::FolderExists(const Text& path)
 {
     struct stat info {};
     return ::stat(osPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool PosixDataServices::FolderWritable(const Text& path)
+bool SystemDataServices::FolderWritable(const Text& path)
 {
     return FolderExists(path) && ::access(osPath(path).c_str(), W_OK | X_OK) == 0;
 }
 
-bool PosixDataServices::MakeFolders(const Text& path)
+bool SystemDataServices::MakeFolders(const Text& path)
 {
     std::error_code failed;
     std::filesystem::create_directories(osPath(path), failed);
     return FolderExists(path);
 }
 
-std::optional<Bytes> PosixDataServices::ReadWholeFile(const Text& path, std::uint64_t atMost)
+std::optional<Bytes> SystemDataServices::ReadWholeFile(const Text& path, std::uint64_t atMost)
 {
     return readWholeFile(osPath(path), atMost);
 }
 
-bool PosixDataServices::WriteWholeFile(const Text& path, const Bytes& data, const MayReplace& mayReplace)
+bool SystemDataServices::WriteWholeFile(const Text& path, const Bytes& data, const MayReplace& mayReplace)
 {
     return WriteFileAtomically(osPath(path), data, mayReplace);
 }
 
-PosixDataServices::PosixDataServices(std::optional<std::uint64_t> memoryLimit, std::uint64_t keyTable)
+SystemDataServices::SystemDataServices(std::optional<std::uint64_t> memoryLimit, std::uint64_t keyTable)
     : memoryLimit_(memoryLimit), keyTable_(keyTable)
 {
 }
 
-std::unique_ptr<PieceSource> PosixDataServices::OpenPieceSource(const Text& path)
+std::unique_ptr<PieceSource> SystemDataServices::OpenPieceSource(const Text& path)
 {
     return yc::OpenPieceSource(osPath(path));
 }
 
-std::unique_ptr<PieceSink> PosixDataServices::CreatePieceSink(const Text& path)
+std::unique_ptr<PieceSink> SystemDataServices::CreatePieceSink(const Text& path)
 {
     return yc::CreatePieceSink(osPath(path));
 }
 
-std::optional<std::uint64_t> PosixDataServices::MemoryBudget()
+std::optional<std::uint64_t> SystemDataServices::MemoryBudget()
 {
     return MemoryBudgetBeside(keyTable_, memoryLimit_);
 }
 
-bool PosixDataServices::SetHiddenInParent(const Text& path, bool hidden)
+bool SystemDataServices::SetHiddenInParent(const Text& path, bool hidden)
 {
     // "a/b/" names the folder b, as a rename of it does.
     Text folderPath = path;

@@ -1,19 +1,19 @@
 #pragma once
 #include "platform/data_services.h"
-#include "platform/posix/memory_budget.h"
+#include "platform/crypto_params.h"
 
 #include <optional>
 
 namespace yc {
 
-// The data services over this OS's file system. Paths are converted with osPath().
-class PosixDataServices : public DataServices {
+// The data services over this system's file system; each system's binding implements them.
+class SystemDataServices : public DataServices {
 public:
     // The memory budget is a share of what is available when each piece of work
     // starts, beside a key derivation whose table takes `keyTable` bytes; no more
     // than `memoryLimit` when one is given.
-    explicit PosixDataServices(std::optional<std::uint64_t> memoryLimit = std::nullopt,
-                               std::uint64_t keyTable = KeyTableBytes(DefaultScryptParams));
+    explicit SystemDataServices(std::optional<std::uint64_t> memoryLimit = std::nullopt,
+                                std::uint64_t keyTable = KeyTableBytes(DefaultScryptParams));
 
     std::optional<Text> ReadSetting(const Text& file, const Text& section, const Text& key, const Text& fallback) override;
     bool WriteSetting(const Text& file, const Text& section, const Text& key, const Text& value) override;

@@ -1,63 +1,14 @@
 #pragma once
-#include "platform/text.h"
-
-#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
+#include <cstddef>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <map>
-#include <string>
 
 namespace yc::testing_support {
-
-// A fresh folder per test, removed afterwards, with raw byte access to its files.
-class ScratchFolder {
-public:
-    // `parent` ends with a separator.
-    explicit ScratchFolder(const std::string& parent = ::testing::TempDir())
-    {
-        std::string pattern = parent + "yc-posix-XXXXXX";
-        root_ = ::mkdtemp(pattern.data()) ? pattern : std::string{};
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(root_); }
-
-    const std::filesystem::path& root() const { return root_; }
-    // The path as the system passes it: a GB18030 Text.
-    Text text(const std::string& relativeUtf8) const { return Text::fromUtf8((root_ / relativeUtf8).string()); }
-
-    void put(const std::string& relativeUtf8, const std::string& bytes) const
-    {
-        std::ofstream(root_ / relativeUtf8, std::ios::binary) << bytes;
-    }
-    std::string get(const std::string& relativeUtf8) const
-    {
-        std::ifstream in(root_ / relativeUtf8, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    void makeFolder(const std::string& relativeUtf8) const { std::filesystem::create_directories(root_ / relativeUtf8); }
-
-    // Every entry below the root with its content ("/" for a folder): equal
-    // snapshots mean nothing was changed, added or left behind.
-    std::map<std::string, std::string> snapshot() const
-    {
-        std::map<std::string, std::string> state;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
-            std::string relative = std::filesystem::relative(entry.path(), root_).string();
-            state[relative] = entry.is_directory() ? "/" : get(relative);
-        }
-        return state;
-    }
-
-private:
-    std::filesystem::path root_;
-};
 
 // In a child: when it runs as root, who reads and writes everything, it goes on
 // as another user (nobody), whom permission bits bind; false when it cannot.
