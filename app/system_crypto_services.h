@@ -14,8 +14,7 @@ public:
     ~SystemCryptoServices();
 
 private:
-    // Made before the services that refer to them, gone after them; each
-    // system's binding says which primitives they hold.
+    // Made before the services that refer to them, gone after them.
     struct Parts;
     SystemCryptoServices(std::unique_ptr<Parts> parts, ScryptParams scrypt, std::uint32_t folderHashIterations);
 

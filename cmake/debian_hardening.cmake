@@ -4,9 +4,9 @@
 # the paths compiled in stay as they are.
 #
 # A sanitizer build keeps its own checks: fortify's wrappers would take calls
-# away from its interceptors.
+# away from its interceptors. The Windows build has no dpkg to ask.
 option(YC_DEBIAN_HARDENING "Build with Debian's hardening flags from dpkg-buildflags" ON)
-if(NOT YC_DEBIAN_HARDENING OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+if(NOT YC_DEBIAN_HARDENING OR CMAKE_CXX_FLAGS MATCHES "-fsanitize" OR WIN32)
   return()
 endif()
 

@@ -15,5 +15,13 @@ function(yc_add_test)
   if(T_LABEL STREQUAL "gui")
     list(APPEND props RESOURCE_LOCK x_display)
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  # Under Wine each process start costs half a second, and a few hundred of
+  # them at once now and then leave one hanging: there, ctest runs each
+  # executable once, whole, through the emulator.
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600 ${props})
+  else()
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  endif()
 endfunction()

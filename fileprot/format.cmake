@@ -11,19 +11,28 @@ add_library(yc_fileformat STATIC
 )
 target_link_libraries(yc_fileformat PUBLIC yc_platform yc_format)
 
-yc_add_test(NAME fileformat_tests
-  SOURCES
+# The vectors and the reading run on both systems; the rest make their
+# faults with Linux's own means (limits, children, mappings).
+set(fileformat_test_sources
+  ${CMAKE_CURRENT_LIST_DIR}/tests/format_vectors_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_reading_test.cpp)
+set(format_data ${CMAKE_CURRENT_LIST_DIR}/tests/data)
+if(WIN32)
+  set(format_data ${YC_WINE_SOURCE_DIR}/fileprot/tests/data)
+else()
+  list(APPEND fileformat_test_sources
     ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/format_vectors_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_pieces_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/piece_pipeline_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/protected_file_reading_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/output_room_test.cpp
-  LIBS yc_fileformat yc_system_crypto yc_system_data)
-target_compile_definitions(fileformat_tests PRIVATE YC_FORMAT_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
+    ${CMAKE_CURRENT_LIST_DIR}/tests/output_room_test.cpp)
+endif()
+yc_add_test(NAME fileformat_tests SOURCES ${fileformat_test_sources} LIBS yc_fileformat yc_system_crypto yc_system_data)
+target_compile_definitions(fileformat_tests PRIVATE YC_FORMAT_DATA="${format_data}")
 
 # Made the vectors under tests/data once; kept to remake them if the format changes.
 add_executable(fileformat_make_vectors EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/tests/make_format_vectors.cpp)
 target_link_libraries(fileformat_make_vectors PRIVATE yc_fileformat yc_system_crypto)
 
-add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/fuzz ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+if(NOT WIN32)
+  add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/fuzz ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+endif()

@@ -13,7 +13,7 @@ struct WideInstructions {
 WideInstructions UsableWideInstructions();
 
 // Off, the wide paths are not used even where the CPU has them: tests run the
-// OpenSSL paths this way on a machine that has both.
+// binding's paths this way on a machine that has both.
 void AllowWideInstructions(bool allowed);
 
 } // namespace yc::format

@@ -52,14 +52,14 @@ Text parentPrefix(const Text& path)
 
 Text joinPath(const Text& dir, const Text& name)
 {
-    return Text::fromBytesOf(dir.bytes() + "/" + name.bytes());
+    return Text::fromBytesOf(dir.bytes() + NativeSeparator + name.bytes());
 }
 
 std::string osPath(const Text& path)
 {
     std::string bytes = path.bytes();
     for (std::size_t at : separatorPositions(bytes))
-        bytes[at] = '/';
+        bytes[at] = NativeSeparator;
     return gb18030ToUtf8(bytes);
 }
 

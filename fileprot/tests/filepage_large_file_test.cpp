@@ -1,7 +1,7 @@
 #include "filepage_fixture.h"
 #include "fileprot/file_encryption.h"
 #include "fileprot/work_plan.h"
-#include "platform/tests/thread_limit.h"
+#include "platform/posix/tests/thread_limit.h"
 
 #include <random>
 

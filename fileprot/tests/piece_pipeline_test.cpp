@@ -1,6 +1,6 @@
 #include "fileprot/piece_pipeline.h"
 
-#include "platform/tests/thread_limit.h"
+#include "platform/posix/tests/thread_limit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "format/fault_in_ahead.h"
-#include "platform/tests/thread_limit.h"
+#include "platform/posix/tests/thread_limit.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

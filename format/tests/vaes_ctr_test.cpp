@@ -1,10 +1,8 @@
 #include "format/vaes_ctr.h"
 #include "test_bytes.h"
-
-#include <openssl/evp.h>
+#include "test_engine.h"
 
 #include <gtest/gtest.h>
-
 
 namespace yc::format {
 namespace {
@@ -12,20 +10,14 @@ namespace {
 using testing_support::Hex;
 using testing_support::PatternBytes;
 
-Bytes OpenSslCtr(const Bytes& key, const Block16& start, const Bytes& in)
+Bytes BindingCtr(const Bytes& key, const Block16& start, const Bytes& in)
 {
-    Bytes out(in.size());
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    int length = 0;
-    EXPECT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_256_ctr(), nullptr, key.data(), start.data()), 1);
-    EXPECT_EQ(EVP_EncryptUpdate(ctx, out.data(), &length, in.data(), static_cast<int>(in.size())), 1);
-    EVP_CIPHER_CTX_free(ctx);
-    return out;
+    return testing_support::CtrOf(key.data(), start, in);
 }
 
 // Every length around the sixteen- and four-block steps, and counters whose low
 // half carries before, inside and after a sixteen-block step, in place and not.
-TEST(VaesCtr, GivesOpenSslsKeyStream)
+TEST(VaesCtr, GivesTheBindingsKeyStream)
 {
     if (!VaesCtr::Available())
         GTEST_SKIP() << "no 512-bit AES instructions on this CPU";
@@ -43,7 +35,7 @@ TEST(VaesCtr, GivesOpenSslsKeyStream)
                     start[static_cast<std::size_t>(8 + i)] = static_cast<std::uint8_t>(low >> (56 - 8 * i));
                 }
                 Bytes in = PatternBytes(size, static_cast<std::uint32_t>(size + low));
-                const Bytes expected = OpenSslCtr(key, start, in);
+                const Bytes expected = BindingCtr(key, start, in);
                 Bytes out(size);
                 ctr.Apply(start, in.data(), out.data(), size);
                 EXPECT_EQ(Hex(out), Hex(expected)) << "low " << low << " size " << size;
@@ -51,7 +43,7 @@ TEST(VaesCtr, GivesOpenSslsKeyStream)
                 EXPECT_EQ(Hex(in), Hex(expected)) << "in place, low " << low << " size " << size;
                 Bytes stream(size, 0xA5);
                 ctr.KeyStream(start, stream.data(), size);
-                EXPECT_EQ(Hex(stream), Hex(OpenSslCtr(key, start, Bytes(size, 0)))) << "key stream, low " << low
+                EXPECT_EQ(Hex(stream), Hex(BindingCtr(key, start, Bytes(size, 0)))) << "key stream, low " << low
                                                                                      << " size " << size;
             }
 }

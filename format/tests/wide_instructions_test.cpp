@@ -51,15 +51,15 @@ std::vector<std::string> WrapperResults()
 
 // Files written on a machine with the wide instructions must open on one
 // without them, and the other way round.
-TEST(WideInstructions, TheOpenSslPathsGiveTheSameBytes)
+TEST(WideInstructions, TheBindingsPathsGiveTheSameBytes)
 {
     if (!UsableWideInstructions().aes || !UsableWideInstructions().clmul)
-        GTEST_SKIP() << "this CPU has only the OpenSSL paths";
+        GTEST_SKIP() << "this CPU has only the binding's paths";
     const std::vector<std::string> wide = WrapperResults();
     AllowWideInstructions(false);
-    const std::vector<std::string> openSsl = WrapperResults();
+    const std::vector<std::string> bound = WrapperResults();
     AllowWideInstructions(true);
-    EXPECT_EQ(wide, openSsl);
+    EXPECT_EQ(wide, bound);
 }
 
 } // namespace

@@ -166,6 +166,10 @@ TYPED_TEST_P(PrimitiveVectors, Pbkdf2GivesThePublishedResultsAndRefusesZeroItera
          "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"},
         {"one iteration", "password", "salt", 1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
         {"two iterations", "password", "salt", 2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+        // Scrypt's first published vector derives with both empty; as Python's hashlib gives it.
+        {"empty password and salt", "", "", 1,
+         "f7ce0b653d2d72a4108cf5abe912ffdd777616dbbb27a70e8204f3ae2d0f6fad"
+         "89f68f4811d1e87bcc3bd7400a9ffd29094f0184639574f39ae5a1315217bcd7"},
     };
     for (const auto& c : cases) {
         Bytes key(c.key.size() / 2);

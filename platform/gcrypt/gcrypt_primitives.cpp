@@ -245,12 +245,38 @@ bool GcryptPrimitives::Hkdf(ByteView ikm, ByteView salt, ByteView info, std::spa
     return derived;
 }
 
+// RFC 8018's PBKDF2 over libgcrypt's HMAC: its own refuses an empty salt,
+// which the published scrypt vectors use.
 bool GcryptPrimitives::Pbkdf2Sha256(ByteView password, ByteView salt, std::uint32_t iterations,
                                     std::span<std::uint8_t> out)
 {
-    return ready_ && iterations > 0 &&
-           gcry_kdf_derive(NonNull(password), password.size(), GCRY_KDF_PBKDF2, GCRY_MD_SHA256, NonNull(salt),
-                           salt.size(), iterations, out.size(), out.data()) == 0;
+    constexpr std::size_t HashLength = sizeof(Digest32);
+    const MacHandle mac = ready_ && iterations > 0 ? OpenMac(GCRY_MAC_HMAC_SHA256, password) : nullptr;
+    if (!mac)
+        return false;
+    Digest32 u{}, t{};
+    bool derived = true;
+    for (std::uint32_t at = 0, index = 1; at < out.size() && derived; at += HashLength, ++index) {
+        const std::uint8_t counter[4] = {static_cast<std::uint8_t>(index >> 24), static_cast<std::uint8_t>(index >> 16),
+                                         static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
+        derived = gcry_mac_reset(mac.get()) == 0 && gcry_mac_write(mac.get(), NonNull(salt), salt.size()) == 0 &&
+                  gcry_mac_write(mac.get(), counter, sizeof counter) == 0;
+        u = ReadMac<HashLength>(mac.get());
+        t = u;
+        for (std::uint32_t round = 1; round < iterations && derived; ++round) {
+            derived = gcry_mac_reset(mac.get()) == 0 && gcry_mac_write(mac.get(), u.data(), u.size()) == 0;
+            u = ReadMac<HashLength>(mac.get());
+            for (std::size_t i = 0; i < HashLength; ++i)
+                t[i] ^= u[i];
+        }
+        std::copy_n(t.begin(), std::min<std::size_t>(HashLength, out.size() - at),
+                    out.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    secureWipe(u.data(), u.size());
+    secureWipe(t.data(), t.size());
+    if (!derived)
+        secureWipe(out.data(), out.size());
+    return derived;
 }
 
 bool GcryptPrimitives::Aes256Block(const std::uint8_t* key, const Block16& in, Block16& out)

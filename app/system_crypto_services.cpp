@@ -1,13 +1,12 @@
 #include "app/system_crypto_services.h"
 
-#include "platform/openssl/openssl_primitives.h"
+#include "app/system_primitives.h"
 #include "platform/process.h"
 
 namespace yc {
 
-// On Linux the primitives are OpenSSL's.
 struct SystemCryptoServices::Parts {
-    OpenSslPrimitives primitives;
+    std::unique_ptr<CryptoPrimitives> primitives = MakeSystemPrimitives();
     WorkerPool pool{UsableCores()};
 };
 
@@ -18,7 +17,7 @@ SystemCryptoServices::SystemCryptoServices(ScryptParams scrypt, std::uint32_t fo
 
 SystemCryptoServices::SystemCryptoServices(std::unique_ptr<Parts> parts, ScryptParams scrypt,
                                            std::uint32_t folderHashIterations)
-    : FormatCryptoServices(parts->primitives, parts->pool, scrypt, folderHashIterations), parts_(std::move(parts))
+    : FormatCryptoServices(*parts->primitives, parts->pool, scrypt, folderHashIterations), parts_(std::move(parts))
 {
 }
 
