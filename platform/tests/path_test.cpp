@@ -40,11 +40,23 @@ TEST(Path, LastComponentAndParentPrefix)
     }
 }
 
-TEST(Path, OsPathWritesSlashesAndUtf8)
+// `path` with each "/" written as this system's separator.
+std::string Native(std::string path)
 {
-    EXPECT_EQ(osPath("\\tmp\\资料/a"_t), "/tmp/资料/a");
-    EXPECT_EQ(osPath(Text::fromBytesOf("/d/" + kTrailBackslash)), "/d/乗");
-    EXPECT_EQ(joinPath("/d"_t, "ovlas.DAT"_t), "/d/ovlas.DAT"_t);
+    for (char& c : path)
+        if (c == '/')
+            c = NativeSeparator;
+    return path;
+}
+
+// The separator this system does not write, which a name may hold on Linux.
+constexpr char Foreign = NativeSeparator == '/' ? '\\' : '/';
+
+TEST(Path, OsPathWritesTheSystemsSeparatorAndUtf8)
+{
+    EXPECT_EQ(osPath("\\tmp\\资料/a"_t), Native("/tmp/资料/a"));
+    EXPECT_EQ(osPath(Text::fromBytesOf("/d/" + kTrailBackslash)), Native("/d/乗"));
+    EXPECT_EQ(joinPath("/d"_t, "ovlas.DAT"_t), Text::fromUtf8(std::string("/d") + NativeSeparator + "ovlas.DAT"));
 }
 
 // A path taken from this OS becomes a Text only when the Text names the same
@@ -55,8 +67,14 @@ TEST(Path, TextOfOsPathOnlyForPathsItNamesAgain)
         std::string path;
         bool named;
     } cases[] = {
-        {"/home/u/资料/a.txt", true}, {"/d/乗", true}, {"rel/𠀀 x", true}, {"", true},
-        {"/home/u/a\\b.txt", false}, {"a\\", false}, {"/d/\xFF", false}, {"/d/\xE4\xB8", false},
+        {Native("/home/u/资料/a.txt"), true},
+        {Native("/d/乗"), true},
+        {Native("rel/𠀀 x"), true},
+        {"", true},
+        {Native("/home/u/a") + Foreign + "b.txt", false},
+        {std::string("a") + Foreign, false},
+        {Native("/d/\xFF"), false},
+        {Native("/d/\xE4\xB8"), false},
     };
     for (const auto& c : cases) {
         const std::optional<Text> text = textOfOsPath(c.path);
@@ -69,10 +87,16 @@ TEST(Path, TextOfOsPathOnlyForPathsItNamesAgain)
 
 TEST(Path, RunDirIsTheFolderOfTheRunningProgram)
 {
+#ifdef _WIN32
+    const Text program = "platform_tests.exe"_t;
+#else
+    const Text program = "platform_tests"_t;
+#endif
     const std::optional<Text> dir = runDir();
     ASSERT_TRUE(dir);
-    EXPECT_FALSE(dir->bytes().ends_with("/"));
-    EXPECT_TRUE(std::filesystem::exists(osPath(joinPath(*dir, "platform_tests"_t))));
+    EXPECT_FALSE(dir->bytes().ends_with(std::string(1, NativeSeparator)));
+    const std::string utf8 = osPath(joinPath(*dir, program));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(std::u8string(utf8.begin(), utf8.end()))));
 }
 
 } // namespace
