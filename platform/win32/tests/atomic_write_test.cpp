@@ -145,6 +145,47 @@ TEST(AtomicWrite, APieceSinkDroppedUncommittedLeavesTheTargetAsItWas)
     EXPECT_EQ(folder.snapshot(), before);
 }
 
+// The writer beside this test's own executable.
+std::wstring InterruptedWriter()
+{
+    std::wstring self(MAX_PATH, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    return self.substr(0, self.rfind(L'\\') + 1) + L"win32_interrupted_writer.exe";
+}
+
+// Ended before it commits, a writer leaves neither the target changed nor its
+// temporary file, with the plaintext it held, behind.
+TEST(AtomicWrite, AWriterEndedMidwayLeavesNothingBehind)
+{
+    ScratchFolder folder;
+    folder.put("out.txt", "old");
+    const auto before = folder.snapshot();
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE reading = nullptr, writing = nullptr;
+    ASSERT_TRUE(CreatePipe(&reading, &writing, &inherited, 0));
+    SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writing;
+    PROCESS_INFORMATION child{};
+    std::wstring command = L"\"" + InterruptedWriter() + L"\" \"" + (folder.root() / "out.txt").wstring() + L"\"";
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
+        << GetLastError();
+    CloseHandle(writing);
+    char state = 0;
+    DWORD count = 0;
+    EXPECT_TRUE(ReadFile(reading, &state, 1, &count, nullptr));
+    EXPECT_EQ(state, 'w');
+    EXPECT_EQ(folder.snapshot().size(), 2u) << "no temporary file while writing";
+    TerminateProcess(child.hProcess, 9);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+    CloseHandle(reading);
+    EXPECT_EQ(folder.snapshot(), before);
+}
+
 // Nothing but a stale temporary file of ours is ever removed: not one written
 // a moment ago, nor one a live writer holds, nor a second name of a file, nor
 // a folder, nor a name of another kind.
