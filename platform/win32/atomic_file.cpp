@@ -68,8 +68,8 @@ AtomicFile::AtomicFile(std::wstring target) : target_(std::move(target))
 {
     if (target_.empty() || target_.back() == L'\\')
         return;
-    // The move refuses to replace a read-only file on Windows; refused here, a
-    // long write does not go to waste, and Wine, which moves over it, agrees.
+    // Windows moves no file over a read-only one: refused before the writing, no
+    // long write goes to waste, and Wine, which would move over it, refuses too.
     const DWORD existing = GetFileAttributesW(CallPath(target_).c_str());
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         return;
@@ -87,7 +87,7 @@ AtomicFile::AtomicFile(std::wstring target) : target_(std::move(target))
                 return;
         }
     }
-    markedForDeletion_ = IsOpen() && MarkedForDeletion(true);
+    markedForDeletion_ = IsOpen() && MarkForDeletion(true);
 }
 
 AtomicFile::~AtomicFile()
@@ -95,7 +95,7 @@ AtomicFile::~AtomicFile()
     Discard();
 }
 
-bool AtomicFile::MarkedForDeletion(bool marked)
+bool AtomicFile::MarkForDeletion(bool marked)
 {
     return setInformation(file_.get(), FileDispositionInfo, FILE_DISPOSITION_INFO{marked});
 }
@@ -192,7 +192,7 @@ bool AtomicFile::Commit(const MayReplace& mayReplace)
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size_);
     const bool sized = !roomSetAside_ || setInformation(file_.get(), FileEndOfFileInfo, end);
-    bool ok = sized && FlushFileBuffers(file_.get()) && (!markedForDeletion_ || MarkedForDeletion(false));
+    bool ok = sized && FlushFileBuffers(file_.get()) && (!markedForDeletion_ || MarkForDeletion(false));
     markedForDeletion_ = markedForDeletion_ && !ok;
     // Closing can report a late write error.
     ok = file_.Close() && ok;

@@ -47,7 +47,8 @@ public:
 private:
     bool WriteLocked(std::uint64_t offset, std::span<const std::uint8_t> data);
     void SetAsideRoom(std::uint64_t size);
-    bool MarkedForDeletion(bool marked);
+    // Whether the temporary file took the mark that deletes it as it closes.
+    bool MarkForDeletion(bool marked);
     void Discard();
 
     std::wstring target_;
