@@ -8,7 +8,7 @@
 #include "platform/ending_signals.h"
 #include "platform/path.h"
 #include "platform/system_data_services.h"
-#include "platform/qt/desktop_start.h"
+#include "platform/desktop_start.h"
 #include "platform/qt/engine_notices.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"

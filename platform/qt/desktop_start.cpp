@@ -1,4 +1,4 @@
-#include "platform/qt/desktop_start.h"
+#include "platform/desktop_start.h"
 
 #include "platform/posix/opened_path.h"
 #include "platform/path.h"

@@ -2,9 +2,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -17,8 +17,18 @@ void Look(void* block, std::size_t size)
 {
     if (!block || !watching.load() || size < watchedFor.size())
         return;
-    if (::memmem(block, size, watchedFor.data(), watchedFor.size()))
+    const char* bytes = static_cast<const char*>(block);
+    if (std::search(bytes, bytes + size, watchedFor.begin(), watchedFor.end()) != bytes + size)
         ++freedHolding;
+}
+
+std::size_t UsableSize(void* block)
+{
+#ifdef _WIN32
+    return ::_msize(block);
+#else
+    return ::malloc_usable_size(block);
+#endif
 }
 
 } // namespace
@@ -31,7 +41,7 @@ void* operator new(std::size_t size)
 }
 void operator delete(void* block) noexcept
 {
-    Look(block, block ? ::malloc_usable_size(block) : 0);
+    Look(block, block ? UsableSize(block) : 0);
     std::free(block);
 }
 void operator delete(void* block, std::size_t size) noexcept

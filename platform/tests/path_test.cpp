@@ -56,7 +56,7 @@ TEST(Path, OsPathWritesTheSystemsSeparatorAndUtf8)
 {
     EXPECT_EQ(osPath("\\tmp\\资料/a"_t), Native("/tmp/资料/a"));
     EXPECT_EQ(osPath(Text::fromBytesOf("/d/" + kTrailBackslash)), Native("/d/乗"));
-    EXPECT_EQ(joinPath("/d"_t, "ovlas.DAT"_t), Text::fromUtf8(Native("/d/ovlas.DAT")));
+    EXPECT_EQ(joinPath("/d"_t, "ovlas.DAT"_t), Text::fromUtf8(std::string("/d") + NativeSeparator + "ovlas.DAT"));
 }
 
 // A path taken from this OS becomes a Text only when the Text names the same

@@ -1,6 +1,6 @@
 #include "platform/path.h"
 #include "platform/posix/tests/link_up_folders.h"
-#include "platform/qt/desktop_start.h"
+#include "platform/desktop_start.h"
 #include "platform/qt/tests/qt_test_environment.h"
 
 #include <QDir>
