@@ -160,6 +160,7 @@ LRESULT Win32Runtime::controlMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
         return DefSubclassProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
     case WM_CHAR:
     case WM_SYSCHAR:
         if (handledKey(*ref, message, wParam, lParam))
@@ -218,6 +219,14 @@ bool Win32Runtime::handledKey(const ControlRef& at, UINT message, WPARAM wParam,
             // Escape closes a password window, as its close button does.
             if (std::ranges::find(modalStack_, at.window) != modalStack_.end())
                 PostMessageW(window->top, WM_CLOSE, 0, 0);
+            return true;
+        }
+        return false;
+    case WM_SYSKEYDOWN:
+        // Alt+Backspace undoes the last typing in a box, as Windows' own boxes
+        // mean to; Wine's look for the Alt key in the wrong bit.
+        if (wParam == VK_BACK && c && isBox(c->kind)) {
+            SendMessageW(hwndOf(at), EM_UNDO, 0, 0);
             return true;
         }
         return false;
