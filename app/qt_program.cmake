@@ -1,20 +1,12 @@
-# The program: its wiring, the main window's frame, the settings, the web panel page.
+# The program on Linux, over Qt. An installed program's delivered data lie in
+# share/yanchuan; the web panel's page is compiled in and served as
+# qrc:///esw/w5a.html.
 find_package(Qt6 REQUIRED COMPONENTS Core)
 
-add_library(yc_app STATIC
-  command_line.cpp
-  defaults.cpp
-  data_places.cpp
-  frame.cpp
-  path_opener.cpp
-  program.cpp
-  wiring.cpp
-)
 file(RELATIVE_PATH YC_DELIVERED_DATA_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR} ${YC_INSTALL_FULL_DATA_DIR})
-target_compile_definitions(yc_app PRIVATE YC_VERSION="${PROJECT_VERSION}" YC_INITIAL_FOLDER_PASSWORD="${YC_INITIAL_FOLDER_PASSWORD}"
-                                          YC_DELIVERED_DATA_FROM_PROGRAM="${YC_DELIVERED_DATA_FROM_PROGRAM}")
-target_link_libraries(yc_app PUBLIC yc_platform yc_forms yc_filepage yc_usbkey yc_folder PRIVATE yc_command_options Qt6::Core)
-# The web panel's page is compiled in and served as qrc:///esw/w5a.html.
+target_compile_definitions(yc_app PRIVATE YC_DELIVERED_DATA_FROM_PROGRAM="${YC_DELIVERED_DATA_FROM_PROGRAM}"
+                                          YC_WEB_PANEL_URL="qrc:///esw/w5a.html")
+target_link_libraries(yc_app PRIVATE Qt6::Core)
 qt_add_resources(yc_app web_panel
   PREFIX "/"
   BASE webpanel

@@ -7,6 +7,12 @@ add_library(yc_filepage STATIC
 )
 target_link_libraries(yc_filepage PUBLIC yc_platform yc_fileformat)
 
+# The tests make their faults with Linux's own means, and the end-to-end
+# ones drive the Qt window.
+if(WIN32)
+  return()
+endif()
+
 # The delivered program folder holds the two default output folders, empty; the
 # program itself never creates them.
 add_custom_target(yc_output_folders ALL

@@ -6,9 +6,8 @@
 #include "app/system_crypto_services.h"
 #include "platform/system_data_services.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <filesystem>
 
 int main(int argc, char** argv)
 {
@@ -22,7 +21,16 @@ int main(int argc, char** argv)
     const yc::Text initialPassword = yc::Text::fromUtf8(argv[2]);
     yc::PasswordFile file(data, crypto, path, path, initialPassword);
     // Its entry is the initial password, which every user of the program may read.
-    if (!file.SaveFolderPassword(initialPassword) || ::chmod(yc::osPath(path).c_str(), 0644) != 0) {
+    std::error_code failed;
+    const std::string written = yc::osPath(path);
+    if (file.SaveFolderPassword(initialPassword))
+        std::filesystem::permissions(std::filesystem::path(std::u8string(written.begin(), written.end())),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                     failed);
+    else
+        failed = std::make_error_code(std::errc::io_error);
+    if (failed) {
         std::fputs("write_password_file: the password file could not be written\n", stderr);
         return 1;
     }
