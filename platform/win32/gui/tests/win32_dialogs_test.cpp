@@ -48,21 +48,30 @@ HWND dialogOver(HWND owner)
     return search.found;
 }
 
-// All the text the dialog's static controls show, one after another.
-std::wstring staticTextsOf(HWND dialog)
+// All the text the dialog's controls of that class show, one after another.
+std::wstring textsOf(HWND dialog, const std::wstring& controlClass)
 {
-    std::wstring texts;
+    struct Search {
+        const std::wstring& controlClass;
+        std::wstring texts;
+    } search{controlClass, {}};
     EnumChildWindows(
         dialog,
         [](HWND hwnd, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
             wchar_t name[16] = {};
             GetClassNameW(hwnd, name, 16);
-            if (std::wstring(name) == L"Static")
-                *reinterpret_cast<std::wstring*>(data) += textOf(hwnd) + L"\n";
+            if (name == s->controlClass)
+                s->texts += textOf(hwnd) + L"\n";
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&texts));
-    return texts;
+        reinterpret_cast<LPARAM>(&search));
+    return search.texts;
+}
+
+std::wstring staticTextsOf(HWND dialog)
+{
+    return textsOf(dialog, L"Static");
 }
 
 class SystemDialogs : public ::testing::Test {
@@ -143,10 +152,12 @@ TEST_F(SystemDialogs, AnErrorShowsTheErrorIconTitledAsItsWindow)
 {
     std::wstring title;
     std::wstring texts;
+    std::wstring buttons;
     bool icon = false;
     whenDialogOver(owner, [&](HWND box) {
         title = textOf(box);
         texts = staticTextsOf(box);
+        buttons = textsOf(box, L"Button");
         // The message box's icon is a static control of its own.
         EnumChildWindows(
             box,
@@ -163,6 +174,8 @@ TEST_F(SystemDialogs, AnErrorShowsTheErrorIconTitledAsItsWindow)
     EXPECT_EQ(title, L"砚川加密");
     EXPECT_NE(texts.find(L"没有找到U盘"), std::wstring::npos);
     EXPECT_TRUE(icon);
+    // One button, in the user's language, Chinese here.
+    EXPECT_EQ(buttons, L"确定\n");
 }
 
 } // namespace
