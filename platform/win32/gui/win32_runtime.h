@@ -18,8 +18,10 @@ namespace yc {
 class ProgressStrip;
 
 // The GUI runtime over plain Win32 controls, on the thread that makes it, which
-// then runs every window and handler. Dialogs and message boxes go through
-// `dialogs`. The web view is a place held for the web panel: it keeps its Url.
+// then runs every window and handler. It makes that thread an OLE apartment of
+// its own (the folder dialog needs one), so the thread must not have joined the
+// multithreaded one. Dialogs and message boxes go through `dialogs`. The web
+// view is a place held for the web panel: it keeps its Url.
 class Win32Runtime : public GuiRuntime {
 public:
     explicit Win32Runtime(Win32DialogSeam& dialogs);
