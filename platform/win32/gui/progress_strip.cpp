@@ -13,31 +13,24 @@ constexpr UINT ShowDelayMs = 1000;
 constexpr UINT_PTR ShowTimer = 1;
 constexpr UINT UpdateMessage = WM_APP + 1;
 
-void registerBarClass()
+} // namespace
+
+ProgressStrip::ProgressStrip(HWND window, int thickness) : window_(window), thickness_(thickness)
 {
+    // Painted all in amber by its class's brush; once for the run.
     static const bool registered = [] {
         WNDCLASSEXW wc{sizeof(wc)};
-        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpfnWndProc = &ProgressStrip::barProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hbrBackground = CreateSolidBrush(Amber);
         wc.lpszClassName = BarClass;
         return RegisterClassExW(&wc) != 0;
     }();
     (void)registered;
-}
-
-} // namespace
-
-ProgressStrip::ProgressStrip(HWND window, int thickness) : window_(window), thickness_(thickness)
-{
-    registerBarClass();
     bar_ = CreateWindowExW(0, BarClass, nullptr, WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, thickness, window, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-    if (!bar_)
-        return;
-    SetWindowLongPtrW(bar_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(bar_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProgressStrip::barProc));
-    SetTimer(bar_, ShowTimer, ShowDelayMs, nullptr);
+                           GetModuleHandleW(nullptr), this);
+    if (bar_)
+        SetTimer(bar_, ShowTimer, ShowDelayMs, nullptr);
 }
 
 ProgressStrip::~ProgressStrip()
@@ -72,6 +65,9 @@ void ProgressStrip::showLatest()
 
 LRESULT CALLBACK ProgressStrip::barProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(bar, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     auto* strip = reinterpret_cast<ProgressStrip*>(GetWindowLongPtrW(bar, GWLP_USERDATA));
     if (strip && message == WM_TIMER && wParam == ShowTimer) {
         KillTimer(bar, ShowTimer);

@@ -18,8 +18,10 @@ namespace yc {
 class ProgressStrip;
 
 // The GUI runtime over plain Win32 controls, on the thread that makes it, which
-// then runs every window and handler. Dialogs and message boxes go through
-// `dialogs`. The web view is a place held for the web panel: it keeps its Url.
+// then runs every window and handler. It makes that thread an OLE apartment of
+// its own (the folder dialog needs one), so the thread must not have joined the
+// multithreaded one. Dialogs and message boxes go through `dialogs`. The web
+// view is a place held for the web panel: it keeps its Url.
 class Win32Runtime : public GuiRuntime {
 public:
     explicit Win32Runtime(Win32DialogSeam& dialogs);
@@ -94,6 +96,9 @@ private:
     Window* createAndRaise(const std::string& name, HWND owner);
     // Runs the messages until `done` holds.
     void runMessagesUntil(const std::function<bool()>& done);
+    // Runs painting, timers and what is sent until `done` is signalled; clicks
+    // and keys wait in the queue.
+    static void runAllButInputUntil(HANDLE done);
     // Destroys the windows that Destroy took off screen, once none of their
     // messages is being handled.
     void destroyLeftWindows();
@@ -136,6 +141,8 @@ private:
     static LRESULT CALLBACK controlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                              UINT_PTR id, DWORD_PTR self);
     LRESULT hostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // What a top-level window itself is told.
+    LRESULT windowMessage(Window& window, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT controlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     // A key the runtime handles itself, wherever the focus is; true when it did.
     bool handledKey(const ControlRef& at, UINT message, WPARAM wParam, LPARAM lParam);

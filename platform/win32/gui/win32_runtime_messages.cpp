@@ -95,20 +95,24 @@ LRESULT Win32Runtime::hostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     }
     const std::optional<ControlRef> ref = controlOf(hwnd);
     Window* window = ref && ref->control.empty() ? find(ref->window) : nullptr;
-    if (!window)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    return window ? windowMessage(*window, hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32Runtime::windowMessage(Window& window, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const std::string& name = window.form->name;
     switch (message) {
     case WM_CLOSE:
         // Any close of a window, by its own button, the taskbar or Alt+F4.
-        Destroy(ref->window);
+        Destroy(name);
         return 0;
     case WM_NCHITTEST: {
         const LRESULT hit = DefWindowProcW(hwnd, message, wParam, lParam);
-        auto strip = window->controls.find(window->form->dragStrip);
+        auto strip = window.controls.find(window.form->dragStrip);
         RECT r{};
         const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         // The title strip moves a window that has no title bar, as a title bar does.
-        if (hit == HTCLIENT && strip != window->controls.end() && IsWindowVisible(strip->second) &&
+        if (hit == HTCLIENT && strip != window.controls.end() && IsWindowVisible(strip->second) &&
             GetWindowRect(strip->second, &r) && PtInRect(&r, at))
             return HTCAPTION;
         return hit;
@@ -118,29 +122,29 @@ LRESULT Win32Runtime::hostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         // they go back to the control that had them.
         if (LOWORD(wParam) == WA_INACTIVE) {
             if (HWND focused = GetFocus(); focused && IsChild(hwnd, focused))
-                window->focus = focused;
+                window.focus = focused;
             return 0;
         }
-        if (!HIWORD(wParam) && window->focus && IsChild(hwnd, window->focus)) {
-            SetFocus(window->focus);
+        if (!HIWORD(wParam) && window.focus && IsChild(hwnd, window.focus)) {
+            SetFocus(window.focus);
             return 0;
         }
         break;
     case WM_DROPFILES:
-        dropped(ref->window, reinterpret_cast<HDROP>(wParam));
+        dropped(name, reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_DPICHANGED:
-        resolutionChanged(*window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        resolutionChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_KEYDOWN:
     case WM_CHAR:
     case WM_SYSCHAR:
-        if (handledKey(*ref, message, wParam, lParam))
+        if (handledKey({name, {}}, message, wParam, lParam))
             return 0;
         break;
     case WM_NCDESTROY:
         // Destroyed with the window that owns it, not by Destroy.
-        forget(ref->window);
+        forget(name);
         break;
     default:
         break;

@@ -268,6 +268,26 @@ HWND Win32Runtime::windowBeneath(const std::string& modal) const
     return WindowHwnd(startWindow_);
 }
 
+void Win32Runtime::runAllButInputUntil(HANDLE done)
+{
+    constexpr DWORD NoInput = QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_TIMER;
+    std::optional<int> quit;
+    while (MsgWaitForMultipleObjectsEx(1, &done, INFINITE, NoInput, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE)) {
+            if (message.message == WM_QUIT) {
+                quit = static_cast<int>(message.wParam);
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    // The request to end is for the loops outside.
+    if (quit)
+        PostQuitMessage(*quit);
+}
+
 void Win32Runtime::RunBusy(const std::function<void()>& work)
 {
     busy_ = true;
@@ -281,45 +301,28 @@ void Win32Runtime::RunBusy(const std::function<void()>& work)
     // What the work throws reaches the caller on this thread, as though the
     // work had run here; thrown on the worker, it would end the process.
     std::exception_ptr thrown;
+    const auto runWork = [&] {
+        try {
+            work();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+    };
     const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread worker;
     try {
         worker = std::thread([&] {
-            try {
-                work();
-            } catch (...) {
-                thrown = std::current_exception();
-            }
+            runWork();
             SetEvent(done);
         });
     } catch (const std::system_error&) {
         // No thread to spare: the work runs here, and the window is painted after it.
     }
     if (worker.joinable()) {
-        // Painting, timers and what is sent go on; clicks and keys wait in the
-        // queue until the work is done.
-        constexpr DWORD NoInput = QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_TIMER;
-        std::optional<int> quit;
-        while (MsgWaitForMultipleObjectsEx(1, &done, INFINITE, NoInput, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE)) {
-                if (message.message == WM_QUIT) {
-                    quit = static_cast<int>(message.wParam);
-                    continue;
-                }
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
+        runAllButInputUntil(done);
         worker.join();
-        if (quit)
-            PostQuitMessage(*quit);
     } else {
-        try {
-            work();
-        } catch (...) {
-            thrown = std::current_exception();
-        }
+        runWork();
     }
     CloseHandle(done);
     busy_ = false;

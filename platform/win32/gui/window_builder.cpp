@@ -114,6 +114,18 @@ std::map<std::string, HWND> CreateControls(const forms::Form& form, HWND top, co
         SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(look.fontOf(c)), FALSE);
         controls[c.name] = w;
     }
+    // Assistive technology calls a box by the static text right above it in the
+    // stacking order: a label that names a box goes there, beside which it
+    // lies, overlapping nothing between.
+    for (const forms::Control& c : form.controls) {
+        auto label = controls.find(c.name);
+        auto box = controls.find(c.names);
+        if (c.names.empty() || label == controls.end() || box == controls.end())
+            continue;
+        HWND above = GetWindow(box->second, GW_HWNDPREV);
+        if (above != label->second)
+            SetWindowPos(label->second, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     return controls;
 }
 

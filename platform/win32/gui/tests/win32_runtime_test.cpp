@@ -1,5 +1,7 @@
 #include "platform/win32/gui/tests/win32_runtime_fixture.h"
 
+#include <oleacc.h>
+
 #include <map>
 
 namespace yc {
@@ -9,6 +11,53 @@ bool paintsItsOwnText(forms::Kind kind)
 {
     return kind == forms::Kind::Label || kind == forms::Kind::PushButton || kind == forms::Kind::CheckBox ||
            kind == forms::Kind::EditBox || kind == forms::Kind::PasswordBox;
+}
+
+// How far down the control lies among its siblings: 0 for the topmost.
+int depthOf(HWND hwnd)
+{
+    int depth = 0;
+    for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+        ++depth;
+    return depth;
+}
+
+bool overlap(const forms::Rect& a, const forms::Rect& b)
+{
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+// What assistive technology calls the control.
+std::wstring spokenNameOf(HWND hwnd)
+{
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&accessible))))
+        return {};
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring spoken;
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name)
+        spoken.assign(name, SysStringLen(name));
+    SysFreeString(name);
+    accessible->Release();
+    return spoken;
+}
+
+// Where two controls overlap, the one listed later lies above.
+void expectStackedAsListed(const Win32Runtime& gui, const forms::Form& form)
+{
+    for (auto lower = form.controls.begin(); lower != form.controls.end(); ++lower)
+        for (auto upper = std::next(lower); upper != form.controls.end(); ++upper) {
+            HWND below = gui.ControlHwnd({form.name, lower->name});
+            HWND above = gui.ControlHwnd({form.name, upper->name});
+            if (below && above && lower->parent == upper->parent && overlap(lower->rect, upper->rect)) {
+                EXPECT_LT(depthOf(above), depthOf(below)) << upper->name << " over " << lower->name;
+            }
+        }
 }
 
 // Every control of a window, as its form lays it out, at the layout's resolution.
@@ -23,8 +72,7 @@ void expectBuiltAsLaidOut(const Win32Runtime& gui, const forms::Form& form)
     EXPECT_EQ(windowText(top), ShownUtf8(form.caption));
     EXPECT_EQ(!(GetWindowLongPtrW(top, GWL_STYLE) & WS_CAPTION), form.frameless);
     EXPECT_NE(SendMessageW(top, WM_GETICON, ICON_BIG, 0), 0);
-    // Later controls lie above earlier ones: the system lists children top first.
-    std::map<HWND, HWND> lastBeneath;
+    expectStackedAsListed(gui, form);
     for (const forms::Control& c : form.controls) {
         SCOPED_TRACE(c.name);
         HWND w = gui.ControlHwnd({form.name, c.name});
@@ -42,19 +90,22 @@ void expectBuiltAsLaidOut(const Win32Runtime& gui, const forms::Form& form)
         EXPECT_EQ(r.bottom - r.top, c.rect.height);
         EXPECT_EQ(bool(GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE), c.visible);
         EXPECT_EQ(bool(IsWindowEnabled(w)), !c.disabled);
-        if (auto beneath = lastBeneath.find(parent); beneath != lastBeneath.end()) {
-            EXPECT_EQ(GetWindow(w, GW_HWNDNEXT), beneath->second);
-        }
-        lastBeneath[parent] = w;
         if (paintsItsOwnText(c.kind)) {
             EXPECT_EQ(windowText(w), ShownUtf8(c.caption));
         }
         if (c.kind == forms::Kind::EditBox || c.kind == forms::Kind::PasswordBox) {
             EXPECT_EQ(bool(GetWindowLongPtrW(w, GWL_STYLE) & ES_PASSWORD), c.kind == forms::Kind::PasswordBox);
         }
+        // A box that a label names is called by that label's text.
+        if (!c.names.empty()) {
+            EXPECT_EQ(spokenNameOf(gui.ControlHwnd({form.name, c.names})), ShownUtf8(c.caption));
+        }
         // A control no text names is called by its spoken name.
         if (!c.spokenName.empty() && !paintsItsOwnText(c.kind)) {
             EXPECT_EQ(windowText(w), ShownUtf8(c.spokenName));
+        }
+        if (!c.spokenName.empty() && c.kind == forms::Kind::ImageButton) {
+            EXPECT_EQ(spokenNameOf(w), ShownUtf8(c.spokenName));
         }
     }
 }

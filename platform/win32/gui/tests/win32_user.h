@@ -21,12 +21,7 @@ namespace yc::win32test {
 class Win32User {
 public:
     explicit Win32User(Win32Runtime& gui) : gui_(gui) {}
-    ~Win32User()
-    {
-        for (auto& [timer, watch] : watches())
-            KillTimer(nullptr, timer);
-        watches().clear();
-    }
+    ~Win32User() { stopWatching(); }
     Win32User(const Win32User&) = delete;
     Win32User& operator=(const Win32User&) = delete;
 
@@ -121,12 +116,25 @@ public:
     void whenShown(const std::string& window, std::function<void()> act)
     {
         Win32Runtime* gui = &gui_;
+        whenReady(
+            [gui, window] {
+                HWND top = gui->WindowHwnd(window);
+                return top && IsWindowVisible(top);
+            },
+            std::move(act));
+    }
+    // Runs `act` once `ready` holds, in whatever message loop runs then.
+    static void whenReady(std::function<bool()> ready, std::function<void()> act)
+    {
         const UINT_PTR timer = SetTimer(nullptr, 0, 5, &Win32User::tick);
-        watches()[timer] = Watch{[gui, window] {
-                                     HWND top = gui->WindowHwnd(window);
-                                     return top && IsWindowVisible(top);
-                                 },
-                                 std::move(act), 2000};
+        watches()[timer] = Watch{std::move(ready), std::move(act), 2000};
+    }
+    // Ends the watches not yet done, rather than let them run on into later tests.
+    static void stopWatching()
+    {
+        for (auto& [timer, watch] : watches())
+            KillTimer(nullptr, timer);
+        watches().clear();
     }
     // Runs `act` at the first moment a message loop runs.
     static void soon(std::function<void()> act)
@@ -177,7 +185,7 @@ private:
         if (watch.ready())
             watch.act();
         else
-            ADD_FAILURE() << "the window was never shown";
+            ADD_FAILURE() << "what the test waited for never came";
     }
 
     static INPUT mouse(POINT at, DWORD flags)
