@@ -17,3 +17,5 @@ add_test(NAME WindowsInstaller.InstallsStartsAndUninstalls
   COMMAND bash ${PROJECT_SOURCE_DIR}/desktop/windows/tests/installer_test.sh ${PROJECT_SOURCE_DIR} ${YC_PROGRAM_DIR}
           ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/artifacts)
 set_tests_properties(WindowsInstaller.InstallsStartsAndUninstalls PROPERTIES LABELS gui TIMEOUT 300)
+
+add_subdirectory(tests/win32)
