@@ -179,7 +179,10 @@ drive expect-text "$main" "$folder_path" "$W\\私人相册$suffix"
 drive expect-text "$main" "$folder_state" ' 该文件夹可以解密！'
 drive expect-text "$main" "$folder_status" '请输入解密密码'
 picture folder-cloaked
-[ "$(ls -A "$work" | grep 私人相册)" = "私人相册$suffix" ] || fail "not cloaked: $(ls -A "$work")"
+# Nothing beside it or in it marks the folder: the new name alone.
+listing() { ls -A "$work" | LC_ALL=C sort | tr '\n' ' '; }
+[ "$(listing)" = "$(printf '%s\n' 季度报告.bin 已加密 已解密 "私人相册$suffix" | LC_ALL=C sort | tr '\n' ' ')" ] ||
+  fail "not cloaked by its name alone: $(listing)"
 [ "$(cd "$work/私人相册$suffix" && find . | sort | tr '\n' ' ')" = '. ./旅行 ./旅行/海边.txt ' ] ||
   fail "the cloaked folder's content changed"
 
@@ -193,7 +196,8 @@ drive expect-text "$main" "$folder_path" "$W\\私人相册"
 drive expect-text "$main" "$folder_state" ' 该文件夹可以加密！'
 drive expect-text "$main" "$folder_status" $'程序已完成恢复！\r\n请到文件夹所在目录查看！'
 picture folder-restored
-[ "$(ls -A "$work" | grep 私人相册)" = 私人相册 ] || fail "not restored: $(ls -A "$work")"
+[ "$(listing)" = "$(printf '%s\n' 季度报告.bin 已加密 已解密 私人相册 | LC_ALL=C sort | tr '\n' ' ')" ] ||
+  fail "not restored: $(listing)"
 [ "$(cat "$work/私人相册/旅行/海边.txt")" = 照片 ] || fail "the restored folder's content changed"
 
 close_program
