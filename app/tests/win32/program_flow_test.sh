@@ -74,6 +74,7 @@ W='C:\砚川测试'
 
 main=砚川加密
 status='label-beside=选择要加解密的文件：'
+file_box='edit-beside=选择文件'
 password='edit-beside=输入密码：'
 confirmation='edit-beside=确认密码：'
 folder_path='edit-beside=请选择文件夹'
@@ -90,7 +91,7 @@ drive wait-window "$main"
 choose_file() {
   drive click "$main" button=选择文件
   drive answer-file-dialog "$open_title" "$1"
-  drive expect-text "$main" 'edit-beside=选择文件' "$1"
+  drive expect-text "$main" "$file_box" "$1"
 }
 
 # Encrypting with a password typed twice, then decrypting back to the same bytes.
@@ -104,6 +105,10 @@ drive expect-text "$main" "$status" '加密：创建加密文件成功！'
 picture encrypted
 [ -s "$work/已加密/季度报告.bin" ] || fail "no encrypted file written"
 ! cmp -s "$work/已加密/季度报告.bin" "$work/季度报告.bin" || fail "the encrypted file holds the plain bytes"
+# A pasted path that names no file: refused before any dialog.
+drive set-text "$main" "$file_box" "$W\\不存在.bin"
+drive click "$main" 'button=加密(&E)'
+drive expect-text "$main" "$status" '加密：指定文件不存在，未选择任何文件！'
 
 choose_file "$W\\已加密\\季度报告.bin"
 drive click "$main" 'button=解密(&D)'
