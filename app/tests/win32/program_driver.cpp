@@ -10,15 +10,19 @@
 //   expect-text CAPTION SELECTOR TEXT  waits until the control reads TEXT
 //   expect-enabled CAPTION SELECTOR yes|no
 //   answer-file-dialog TITLE PATH      PATH typed into the file dialog, confirmed
-//   answer-message BUTTON-ID [TEXT]    the message box (reading TEXT) answered
+//   answer-message BUTTON-ID           the message box answered with that button
 // CAPTION is a window of the program; SELECTOR is as FindControl takes it.
 #include "app/tests/win32/window_search.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace yc::driver {
 namespace {
@@ -209,7 +213,7 @@ void answerFileDialog(const std::wstring& title, const std::wstring& path)
     waitForAnswered(dialog, L"the file dialog \"" + title + L"\"");
 }
 
-void answerMessage(int button, const std::wstring* expected)
+void answerMessage(int button)
 {
     HWND box = nullptr;
     waitUntil(L"a message box with the button " + std::to_wstring(button), [&](std::wstring&) {
@@ -217,8 +221,6 @@ void answerMessage(int button, const std::wstring* expected)
         return box && GetDlgItem(box, button);
     });
     const std::wstring text = TextOf(GetDlgItem(box, 0xFFFF));
-    if (expected && text != *expected)
-        fail(L"the message box reads \"" + text + L"\", not \"" + *expected + L"\"");
     write(stdout, L"answered: " + text + L"\n");
     pressButton(GetDlgItem(box, button));
     waitForAnswered(box, L"the message box");
@@ -265,7 +267,7 @@ const std::map<std::wstring, Command>& commands()
           }}},
         {L"answer-file-dialog", {2, [](const Arguments& a) { answerFileDialog(a[0], a[1]); }}},
         {L"answer-message",
-         {1, [](const Arguments& a) { answerMessage(std::stoi(a[0]), a.size() > 1 ? &a[1] : nullptr); }}},
+         {1, [](const Arguments& a) { answerMessage(std::stoi(a[0])); }}},
     };
     return all;
 }

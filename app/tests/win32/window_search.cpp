@@ -1,5 +1,6 @@
 #include "app/tests/win32/window_search.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
