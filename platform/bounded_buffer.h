@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/bytes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace yc {
 
@@ -17,5 +19,19 @@ bool GrowWithinMemory(Bytes& content, std::uint64_t needed, std::size_t spare, s
 // Makes room in an empty `content` for `expected` bytes and `spare` bytes after
 // them (the cipher passes grow the content in place). False when it cannot fit.
 bool PrepareContent(Bytes& content, std::uint64_t expected, std::size_t spare);
+
+// Room kept after a whole file's content for the tags of the three cipher
+// passes, so that encrypting it in place never moves a large file to a second buffer.
+inline constexpr std::size_t WholeFileSpare = 48;
+
+// One read of up to `size` bytes from `offset`: how many it read, 0 at the end,
+// less than 0 on a read error.
+using ReadAtOffset = std::function<std::int64_t(std::uint8_t* into, std::size_t size, std::uint64_t offset)>;
+
+// Appends what `readAt` gives from offset content.size() to its end, whatever
+// size the file system reported (proc, sysfs and some FUSE files report 0),
+// growing within FitsInMemory and keeping `spare` bytes of room. False on a
+// read error or when the file outgrows memory or `atMost` bytes.
+bool ReadToEnd(const ReadAtOffset& readAt, Bytes& content, std::size_t spare, std::uint64_t atMost);
 
 } // namespace yc

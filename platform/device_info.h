@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -59,5 +61,20 @@ public:
                                      std::uint32_t* requiredSize) = 0;
     virtual bool DestroyDeviceInfoList(DeviceList list) = 0;
 };
+
+// Hands `text` back as the calls above do: its size with the terminator through
+// `requiredSize` (when given); the text and its terminator in `buffer` when they
+// fit, else false with `buffer` as it was.
+inline bool CopyDeviceText(std::span<const std::uint8_t> text, std::span<std::uint8_t> buffer,
+                           std::uint32_t* requiredSize)
+{
+    if (requiredSize)
+        *requiredSize = static_cast<std::uint32_t>(text.size() + 1);
+    if (buffer.size() <= text.size())
+        return false;
+    std::copy(text.begin(), text.end(), buffer.begin());
+    buffer[text.size()] = 0;
+    return true;
+}
 
 } // namespace yc

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/bytes.h"
 #include "platform/device_info.h"
 
 #include <algorithm>
@@ -48,14 +49,14 @@ public:
         const DeviceEntry* device = find(list, record);
         if (!device || property != DeviceProperty::Service || device->service.empty())
             return false;
-        return copyOut(device->service, buffer, requiredSize);
+        return CopyDeviceText(BytesOf(device->service), buffer, requiredSize);
     }
 
     bool GetDeviceInstanceId(DeviceList list, const DeviceRecord& record, std::span<std::uint8_t> buffer,
                              std::uint32_t* requiredSize) override
     {
         const DeviceEntry* device = find(list, record);
-        return device && copyOut(device->instanceId, buffer, requiredSize);
+        return device && CopyDeviceText(BytesOf(device->instanceId), buffer, requiredSize);
     }
 
     bool DestroyDeviceInfoList(DeviceList list) override { return lists_.erase(list) == 1; }
@@ -76,18 +77,6 @@ private:
             record.reserved != static_cast<std::uintptr_t>(list) || record.instance >= it->second.devices.size())
             return nullptr;
         return &it->second.devices[record.instance];
-    }
-
-    static bool copyOut(const std::string& text, std::span<std::uint8_t> buffer, std::uint32_t* requiredSize)
-    {
-        std::size_t needed = text.size() + 1;
-        if (requiredSize)
-            *requiredSize = static_cast<std::uint32_t>(needed);
-        if (buffer.size() < needed)
-            return false;
-        std::copy(text.begin(), text.end(), buffer.begin());
-        buffer[text.size()] = 0;
-        return true;
     }
 
     struct OpenList {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,11 @@ namespace yc {
 // comment. Section and key names compare ASCII-case-insensitively with the blanks
 // around them ignored; the value is the rest of the line without the blanks around
 // it. The first matching section and key count.
+
+// A settings file holds a few short lines. One far larger is none of ours: its
+// lines would cost many times its size to take apart, and a crafted one of a
+// few hundred MiB would take all the memory there is.
+inline constexpr std::uint64_t LargestProfileFile = 1024 * 1024;
 
 // The value of `key` in `section`, or nothing when either is missing.
 std::optional<std::string> findProfileValue(std::string_view content, std::string_view section, std::string_view key);

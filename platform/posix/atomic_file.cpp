@@ -1,5 +1,6 @@
 #include "platform/posix/atomic_file.h"
 
+#include "platform/temporary_file_name.h"
 #include "platform/posix/temporary_names.h"
 #include "platform/posix/write_behind.h"
 
@@ -18,21 +19,11 @@
 #include <ctime>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <utility>
 
 namespace yc {
 namespace {
-
-// Temporary names: ".yc-" + 16 hexadecimal digits + ".tmp", short so that a
-// target name near the length limit still works.
-constexpr std::string_view TempPrefix = ".yc-";
-constexpr std::string_view TempSuffix = ".tmp";
-constexpr std::size_t TempDigits = 16;
-// A temporary file no process holds and nobody wrote for this long was left by
-// a crash.
-constexpr std::time_t StaleAfterSeconds = 15 * 60;
 
 std::string folderOf(const std::string& path)
 {
@@ -57,25 +48,6 @@ std::string throughLinks(std::string path)
     std::string target = resolved;
     std::free(resolved);
     return target;
-}
-
-std::string freshTempName()
-{
-    static thread_local std::random_device entropy;
-    char digits[TempDigits + 1];
-    std::snprintf(digits, sizeof digits, "%08x%08x", entropy(), entropy());
-    return std::string(TempPrefix) + digits + std::string(TempSuffix);
-}
-
-bool isTempName(std::string_view name)
-{
-    if (name.size() != TempPrefix.size() + TempDigits + TempSuffix.size() || !name.starts_with(TempPrefix) ||
-        !name.ends_with(TempSuffix))
-        return false;
-    for (char c : name.substr(TempPrefix.size(), TempDigits))
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
 }
 
 // The permission bits a new file gets: 0666 less the umask, read where no
@@ -117,11 +89,11 @@ void removeStaleTemporaries(const std::string& folder)
     const int dirFd = ::dirfd(dir);
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isTempName(entry->d_name))
+        if (!IsTemporaryName(entry->d_name))
             continue;
         struct stat info {};
         if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_uid != ::geteuid() || info.st_nlink != 1 || now - info.st_mtime < StaleAfterSeconds)
+            info.st_uid != ::geteuid() || info.st_nlink != 1 || now - info.st_mtime < StaleTemporaryAfter.count())
             continue;
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -234,7 +206,7 @@ void AtomicFile::DropTemporaryName()
 int AtomicFile::CreateNamed()
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        NameTemporary(freshTempName());
+        NameTemporary(FreshTemporaryName());
         const int fd = ::openat(folderFd_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             return fd;
@@ -250,7 +222,7 @@ bool AtomicFile::LinkUnnamed()
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        NameTemporary(freshTempName());
+        NameTemporary(FreshTemporaryName());
         if (::linkat(AT_FDCWD, self.c_str(), folderFd_, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
             // Without /proc, only a process allowed to open any file by its handle may link it.
             (errno == ENOENT && ::linkat(fd_, "", folderFd_, temp_.c_str(), AT_EMPTY_PATH) == 0))

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/bounded_buffer.h"
+#include <cstddef>
 
 #include <sys/types.h>
 
@@ -7,12 +7,6 @@
 #include <span>
 
 namespace yc {
-
-// Appends what `fd` holds from offset content.size() to its end, whatever size
-// the file system reported (proc, sysfs and some FUSE files report 0), growing
-// within FitsInMemory and keeping `spare` bytes of room. False on a read error
-// or when the file outgrows memory or `atMost` bytes.
-bool ReadToEnd(int fd, Bytes& content, std::size_t spare, std::uint64_t atMost);
 
 // One read of up to `size` bytes of `fd` from `offset`, going on after an
 // interrupted one: what pread gives, short reads included.

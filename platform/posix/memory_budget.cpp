@@ -1,5 +1,7 @@
 #include "platform/posix/memory_budget.h"
 
+#include "platform/memory_share.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -98,16 +100,7 @@ std::optional<std::uint64_t> AvailableMemory(const std::filesystem::path& root)
 std::optional<std::uint64_t> MemoryBudgetBeside(std::uint64_t keyTable, std::optional<std::uint64_t> limit,
                                                 const std::filesystem::path& root)
 {
-    // Beyond the budget the work takes a few MiB of its own (the stream's
-    // chunks, the threads' stacks), and its pieces are never smaller than 64 KiB
-    // for each of the pipeline's eight places.
-    constexpr std::uint64_t OwnNeeds = 16 * 1024 * 1024, SmallestPieces = 8 * 64 * 1024;
-    const std::optional<std::uint64_t> available = AvailableMemory(root);
-    if (!available)
-        return limit.value_or(0);
-    if (*available < keyTable + OwnNeeds + SmallestPieces)
-        return std::nullopt;
-    return std::min((*available - keyTable - OwnNeeds) / 2, limit.value_or(UINT64_MAX));
+    return MemoryShare(AvailableMemory(root), keyTable, limit);
 }
 
 } // namespace yc

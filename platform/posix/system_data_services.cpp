@@ -25,18 +25,13 @@ std::string_view asChars(const Bytes& bytes)
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// A settings file holds a few short lines. One far larger is none of ours: its
-// lines would cost many times its size to take apart, and a crafted one of a
-// few hundred MiB would take all the memory there is.
-constexpr std::uint64_t LargestSettingsFile = 1024 * 1024;
-
 // A settings file is missing only where nothing is at its path. Anything else
 // there that gives no content (a folder, a pipe, a link to nothing) cannot be
 // read: taken for missing, it would give the defaults, and a save would go on
 // as though it were not there.
 WholeFileRead readSettingsFile(const std::string& osPath, Bytes& content)
 {
-    const WholeFileRead read = readWholeFileInto(osPath, content, LargestSettingsFile);
+    const WholeFileRead read = readWholeFileInto(osPath, content, LargestProfileFile);
     struct stat info {};
     if (read == WholeFileRead::Missing && (::lstat(osPath.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR)))
         return WholeFileRead::Unreadable;

@@ -1,5 +1,6 @@
 #include "platform/posix/whole_file.h"
 
+#include "platform/bounded_buffer.h"
 #include "platform/posix/file_reading.h"
 
 #include <fcntl.h>
@@ -87,14 +88,14 @@ WholeFileRead readWholeFileInto(const std::string& osPath, Bytes& content, std::
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return WholeFileRead::Missing;
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    // Room for the tags of the three cipher passes, so that encrypting the
-    // content in place never moves a large file to a second buffer.
-    constexpr std::size_t ChainGrowth = 48;
     const auto reported = static_cast<std::uint64_t>(info.st_size);
-    if (reported > atMost || !PrepareContent(content, reported, ChainGrowth))
+    if (reported > atMost || !PrepareContent(content, reported, WholeFileSpare))
         return WholeFileRead::Unreadable;
     content.resize(static_cast<std::size_t>(reported));
-    if (!ReadReportedSize(fd.get(), content) || !ReadToEnd(fd.get(), content, ChainGrowth, atMost))
+    const auto readAt = [&fd](std::uint8_t* into, std::size_t size, std::uint64_t offset) -> std::int64_t {
+        return ReadAt(fd.get(), into, size, offset);
+    };
+    if (!ReadReportedSize(fd.get(), content) || !ReadToEnd(readAt, content, WholeFileSpare, atMost))
         return WholeFileRead::Unreadable;
     return WholeFileRead::Read;
 }

@@ -2,6 +2,8 @@
 // CMakeLists.txt), so it sees exactly those devices.
 #include "platform/udev/udev_device_info.h"
 
+#include "platform/tests/device_listing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,42 +13,14 @@
 namespace yc {
 namespace {
 
-struct Listed {
-    std::string service;
-    std::string instanceId;
-    friend bool operator==(const Listed&, const Listed&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Listed& l)
-    {
-        return out << "{" << l.service << ", " << l.instanceId << "}";
-    }
-};
+using Listed = testing_support::ListedDevice;
 
-std::string readText(const std::vector<std::uint8_t>& buffer)
-{
-    return std::string(buffer.begin(), std::find(buffer.begin(), buffer.end(), std::uint8_t{0}));
-}
-
-// Everything the list gives, read through the calls the USB key makes.
+// What the mocked device tree shows.
 std::vector<Listed> listUsbDevices()
 {
     EXPECT_NE(std::getenv("UMOCKDEV_DIR"), nullptr) << "run under umockdev-run";
     UdevDeviceInfo devices;
-    DeviceList list = devices.GetClassDevs(UsbDeviceInterfaceClass, ListInterfaceClass | ListPresentDevices);
-    EXPECT_NE(list, InvalidDeviceList);
-    std::vector<Listed> listed;
-    DeviceRecord record{};
-    record.size = sizeof(DeviceRecord);
-    for (std::uint32_t index = 0; devices.EnumDeviceInfo(list, index, record); ++index) {
-        std::uint32_t size = 0;
-        devices.GetDeviceRegistryProperty(list, record, DeviceProperty::Service, {}, &size);
-        std::vector<std::uint8_t> service(size, 0);
-        devices.GetDeviceRegistryProperty(list, record, DeviceProperty::Service, service, nullptr);
-        std::vector<std::uint8_t> id(128, 0);
-        EXPECT_TRUE(devices.GetDeviceInstanceId(list, record, id, nullptr));
-        listed.push_back({readText(service), readText(id)});
-    }
-    EXPECT_TRUE(devices.DestroyDeviceInfoList(list));
-    return listed;
+    return testing_support::ListUsbDevices(devices);
 }
 
 TEST(UdevDeviceList, NoDevices)
