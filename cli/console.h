@@ -10,6 +10,10 @@ struct PasswordReply;
 
 enum class StandardStream { Output, Error };
 
+// What the console asks for a password, and for it once more.
+inline constexpr std::string_view PasswordPrompt = "密码：";
+inline constexpr std::string_view ConfirmationPrompt = "再次输入密码：";
+
 // Where the tool meets its user: the standard streams and the console (on
 // Linux, the terminal), in the console's character set. Each system gives its
 // own (posix_console.cpp, win32_console.cpp).

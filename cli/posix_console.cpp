@@ -123,8 +123,8 @@ PasswordReply Console::AskPassword(bool confirm) const
     SecretLine second;
     {
         EchoOff quiet(tty);
-        if (AskTerminal(tty, charset_, "密码：", first) &&
-            (!confirm || AskTerminal(tty, charset_, "再次输入密码：", second))) {
+        if (AskTerminal(tty, charset_, PasswordPrompt, first) &&
+            (!confirm || AskTerminal(tty, charset_, ConfirmationPrompt, second))) {
             reply.password = charset_.Typed(first.text);
             reply.confirmed = !confirm || first.text == second.text;
         }

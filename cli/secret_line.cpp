@@ -5,13 +5,6 @@
 #include <string_view>
 
 namespace yc::cli {
-namespace {
-
-// Far beyond what the program's password box takes (32767 characters): a source
-// without line ends, such as /dev/zero, is refused instead of read for ever.
-constexpr std::size_t MaxLineBytes = 1024 * 1024;
-
-} // namespace
 
 SecretLine::~SecretLine()
 {
@@ -33,7 +26,7 @@ bool ReadLine(const NextByte& next, SecretLine& line)
             return false;
         if (n == 0 || c == '\n')
             break;
-        if (line.text.size() == MaxLineBytes)
+        if (line.text.size() == LongestLine)
             return false;
         any = true;
         line.Append(c);

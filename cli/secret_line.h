@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,10 @@ struct SecretLine {
 
     void Append(char c);
 };
+
+// Far beyond what the program's password box takes (32767 characters): a source
+// without line ends, such as /dev/zero, is refused instead of read for ever.
+inline constexpr std::size_t LongestLine = 1024 * 1024;
 
 // The next byte of a source into `c`: 1 for a byte, 0 at the end (`c` left
 // as it was), -1 when it cannot be read.
