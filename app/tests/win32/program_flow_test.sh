@@ -3,9 +3,8 @@
 # second program through its windows as a person drives it: a file encrypted
 # with a password typed twice and decrypted back to the same bytes, also over
 # an output it replaces; a wrong password refused; the plugged-in stick as the
-# key; a folder cloaked and, with the folder password, restored. The installed
-# program is driven when the installer can be built, else a copy of the built
-# program. Pictures of each stage land in ARTIFACTS_DIR.
+# key; a folder cloaked and, with the folder password, restored. The program
+# driven is the installed one. Pictures of each stage land in ARTIFACTS_DIR.
 #   program_flow_test.sh SOURCE_DIR PROGRAM_DIR TOOL_DIR VERSION ARTIFACTS_DIR DRIVER
 # Needs an X display.
 set -euo pipefail
@@ -22,7 +21,7 @@ finish() {
 trap finish EXIT
 wine() { "$source_dir/scripts/wine-run" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
-drive() { wine "$driver" "$@" || fail "the step \"$*\" failed"; }
+drive() { local rc=0; wine "$driver" "$@" || rc=$?; [ "$rc" = 0 ] || fail "the step \"$*\" failed (exit $rc)"; }
 picture() { mkdir -p "$artifacts" && import -window root "$artifacts/windows-flow-$1.png"; }
 
 mkdir -p "$YC_WINE_ROOT/prefix" "$YC_WINE_ROOT/home"
@@ -49,21 +48,13 @@ plug() {
 }
 plug >/dev/null 2>&1 || fail "cannot plug the fake stick"
 
-# The program: installed where the installer can be built (it packs
-# yanchuan-file.exe), else copied with its password file into a folder of its own.
-if [ -f "$tool_dir/yanchuan-file.exe" ]; then
-  setup="$YC_WINE_ROOT/yanchuan-$version-setup.exe"
-  makensis -V1 -INPUTCHARSET UTF8 -DVERSION="$version" -DOUTFILE="$setup" -DPROGRAM_DIR="$program_dir" \
-    -DTOOL_DIR="$tool_dir" "$source_dir/desktop/windows/installer.nsi" >&2
-  wine "$setup" /S
-  program_path='C:\Program Files\砚川加密\yanchuan.exe'
-  echo "driving the installed program"
-else
-  mkdir -p "$drive_c/砚川加密"
-  cp "$program_dir/yanchuan.exe" "$program_dir/ovlas.DAT" "$drive_c/砚川加密/"
-  program_path='C:\砚川加密\yanchuan.exe'
-  echo "no yanchuan-file.exe to install: driving a copy of the built program"
-fi
+# The program as the installer puts it in place.
+setup="$YC_WINE_ROOT/yanchuan-$version-setup.exe"
+makensis -V1 -INPUTCHARSET UTF8 -DVERSION="$version" -DOUTFILE="$setup" -DPROGRAM_DIR="$program_dir" \
+  -DTOOL_DIR="$tool_dir" "$source_dir/desktop/windows/installer.nsi" >&2
+wine "$setup" /S
+program_path='C:\Program Files\砚川加密\yanchuan.exe'
+[ -f "$drive_c/Program Files/砚川加密/yanchuan.exe" ] || fail "the installer put no program in place"
 
 # What the person works on: a file of random bytes and a folder with a file in it.
 work="$drive_c/砚川测试"
