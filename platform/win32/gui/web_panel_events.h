@@ -16,8 +16,7 @@ namespace yc {
 class WebPanelEvents final : public IDispatch {
 public:
     using OpenElsewhere = std::function<void(const std::wstring& address)>;
-    // `topFrame` is the browser's own identity, compared, never called: the
-    // control outlives none of these reports.
+    // `topFrame` is the browser's own identity, only compared, never called.
     WebPanelEvents(IUnknown* topFrame, OpenElsewhere openElsewhere);
     WebPanelEvents(const WebPanelEvents&) = delete;
     WebPanelEvents& operator=(const WebPanelEvents&) = delete;
