@@ -19,7 +19,9 @@ bool sameRect(const RECT& a, const RECT& b)
     return EqualRect(&a, &b) != FALSE;
 }
 
-TEST_F(Win32RuntimeTest, TheWebViewHoldsTheBrowserControlFittedToItsSize)
+class Win32WebView : public Win32RuntimeTest {};
+
+TEST_F(Win32WebView, TheWebViewHoldsTheBrowserControlFittedToItsSize)
 {
     Start();
     const HWND view = hwnd(WebPanelView);
@@ -44,7 +46,7 @@ TEST_F(Win32RuntimeTest, TheWebViewHoldsTheBrowserControlFittedToItsSize)
     EXPECT_TRUE(sameRect(rectInParent(browser), clientRect(view)));
 }
 
-TEST_F(Win32RuntimeTest, TheWebViewsUrlReadsBackWhatWasWrittenAndTheNextWriteReplacesIt)
+TEST_F(Win32WebView, TheWebViewsUrlReadsBackWhatWasWrittenAndTheNextWriteReplacesIt)
 {
     Start();
     // Addresses on no network: the tests send nothing out.
@@ -65,7 +67,7 @@ TEST_F(Win32RuntimeTest, TheWebViewsUrlReadsBackWhatWasWrittenAndTheNextWriteRep
     EXPECT_EQ(gui.Url(PathBox), Text{});
 }
 
-TEST_F(Win32RuntimeTest, AWindowWithItsWebPanelGoesAndComesBackWhileItsPageLoads)
+TEST_F(Win32WebView, AWindowWithItsWebPanelGoesAndComesBackWhileItsPageLoads)
 {
     for (int round = 0; round < 2; ++round) {
         Start();
