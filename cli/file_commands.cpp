@@ -1,10 +1,9 @@
 #include "cli/file_commands.h"
 
+#include "cli/command_line.h"
 #include "fileprot/protected_file_reading.h"
-#include "platform/path.h"
 #include "platform/system_data_services.h"
 
-#include <filesystem>
 #include <optional>
 
 namespace yc::cli {
@@ -27,10 +26,9 @@ Outcome OutcomeOfReading(FileResult result)
 
 // Why the source could not be read, asked once it failed: it may have gone
 // since it was opened.
-Outcome SourceFailure(const std::string& in)
+Outcome SourceFailure(DataServices& data, const Text& source)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(in, error) ? Outcome::SourceUnreadable : Outcome::SourceMissing;
+    return data.FileExists(source) ? Outcome::SourceUnreadable : Outcome::SourceMissing;
 }
 
 } // namespace
@@ -41,13 +39,13 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     if (password.empty())
         return Outcome::EmptyPassword;
     // A path no Text names is refused, never read or written under another name.
-    const std::optional<Text> source = textOfOsPath(in);
+    const std::optional<Text> source = PathText(in);
     if (!source)
         return Outcome::SourceMissing;
     SystemDataServices data;
     if (!data.FileExists(*source))
-        return SourceFailure(in);
-    const std::optional<Text> target = textOfOsPath(out);
+        return SourceFailure(data, *source);
+    const std::optional<Text> target = PathText(out);
     if (!target)
         return Outcome::EncryptedNotWritten;
     if (!options.memoryBudget)
@@ -55,7 +53,7 @@ Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::st
     switch (ProtectFile(crypto, data, *source, *target, password, WorkPlan::ForBudget(*options.memoryBudget),
                         options.progress)) {
     case FileResult::Done: return Outcome::Done;
-    case FileResult::SourceUnreadable: return SourceFailure(in);
+    case FileResult::SourceUnreadable: return SourceFailure(data, *source);
     default: break;
     }
     return Outcome::EncryptedNotWritten;
@@ -65,10 +63,10 @@ Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::st
                     const FileOptions& options)
 {
     // A path no Text names is refused, never read or written under another name.
-    const std::optional<Text> target = textOfOsPath(out);
+    const std::optional<Text> target = PathText(out);
     if (!target)
         return Outcome::DecryptedNotWritten;
-    const std::optional<Text> source = textOfOsPath(in);
+    const std::optional<Text> source = PathText(in);
     if (!source || !options.memoryBudget)
         return Outcome::CannotOpen;
     SystemDataServices data;
@@ -78,7 +76,7 @@ Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::st
 
 Outcome VerifyFile(CryptoServices& crypto, const std::string& in, const Text& password, const FileOptions& options)
 {
-    const std::optional<Text> source = textOfOsPath(in);
+    const std::optional<Text> source = PathText(in);
     if (!source || !options.memoryBudget)
         return Outcome::CannotOpen;
     SystemDataServices data;

@@ -18,7 +18,7 @@ struct FileOptions {
     Progress progress = [](double) {};
 };
 
-// The file page's routines without the window: paths in the OS's UTF-8.
+// The file page's routines without the window: paths as the command line gives them.
 Outcome EncryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,
                     const FileOptions& options);
 Outcome DecryptFile(CryptoServices& crypto, const std::string& in, const std::string& out, const Text& password,

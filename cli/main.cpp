@@ -1,42 +1,35 @@
 // yanchuan-file: encrypt, decrypt and verify protected files from scripts and
 // the terminal, over the same routines as the desktop program.
+#include "cli/command_line.h"
+#include "cli/console.h"
+#include "cli/device_list.h"
 #include "cli/file_arguments.h"
 #include "cli/file_commands.h"
 #include "cli/password_input.h"
 #include "cli/progress_line.h"
-#include "cli/terminal_charset.h"
 #include "cli/usb_key_password.h"
-#include "platform/process.h"
 #include "app/system_crypto_services.h"
 #include "format/scrypt.h"
-#include "platform/ending_signals.h"
 #include "platform/system_data_services.h"
-#include "platform/posix/temporary_names.h"
-#include "platform/udev/udev_device_info.h"
 
-#include <csignal>
-#include <filesystem>
-#include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
 using namespace yc::cli;
 
-Outcome Run(const FileArguments& args, const TerminalCharset& terminal)
+Outcome Run(const FileArguments& args, const Console& console)
 {
     yc::SystemCryptoServices crypto(args.cost, yc::DefaultFolderHashIterations);
     PasswordReply reply;
     if (args.usbKey) {
-        yc::UdevDeviceInfo devices;
-        StickKeyReply stick = PluggedInStickKey(devices, crypto);
+        StickKeyReply stick = PluggedInStickKey(*SystemDeviceList(), crypto);
         if (!stick.key)
             return stick.failure;
         reply.password = std::move(stick.key);
     } else {
-        reply = ReadPassword(args.password, terminal);
+        reply = ReadPassword(args.password, console);
     }
     if (!reply.password)
         return Outcome::PasswordUnavailable;
@@ -44,9 +37,7 @@ Outcome Run(const FileArguments& args, const TerminalCharset& terminal)
     if (!reply.confirmed && !reply.password->empty())
         return Outcome::PasswordsDiffer;
     // The input's size gives the bytes done and the speed; unknown, they are left out.
-    std::error_code unknown;
-    const std::uintmax_t size = std::filesystem::file_size(args.paths[0], unknown);
-    ProgressLine line(unknown ? 0 : size);
+    ProgressLine line(FileSizeOf(args.paths[0]), console);
     // The program's budget, a share of the memory available beside the key
     // derivation's table, and no more than a limit given.
     const FileOptions options{yc::SystemDataServices(args.memoryLimit, yc::KeyTableBytes(args.cost)).MemoryBudget(),
@@ -62,25 +53,19 @@ Outcome Run(const FileArguments& args, const TerminalCharset& terminal)
 
 int main(int argc, char** argv)
 {
-    yc::KeepSecretsOutOfCoreDumps();
-    yc::RemoveTemporaryNamesOnEndingSignals();
-    yc::FailWritesPastTheFileSizeLimit();
-    // The exit code tells the outcome: a reader of the message that has gone away
-    // must not turn a command that did its work into a death by signal.
-    std::signal(SIGPIPE, SIG_IGN);
-    const TerminalCharset terminal = TerminalCharset::FromEnvironment();
-    const FileArguments parsed = ReadFileArguments(std::vector<std::string>(argv + 1, argv + argc));
+    PrepareProcess();
+    const Console console;
+    const FileArguments parsed = ReadFileArguments(ProgramArguments(argc, argv));
     switch (parsed.request) {
-    case FileArguments::Request::Help: std::fputs(terminal.Shown(HelpText()).c_str(), stdout); return 0;
-    case FileArguments::Request::Version: std::puts(YC_VERSION); return 0;
+    case FileArguments::Request::Help: console.Say(StandardStream::Output, HelpText()); return 0;
+    case FileArguments::Request::Version: console.Say(StandardStream::Output, YC_VERSION "\n"); return 0;
     case FileArguments::Request::Mistake:
-        std::fputs(terminal.Shown("yanchuan-file: " + parsed.mistake + "\n").c_str(), stderr);
+        console.Say(StandardStream::Error, "yanchuan-file: " + parsed.mistake + "\n");
         break;
     case FileArguments::Request::Run: break;
     }
-    const Outcome outcome =
-        parsed.request == FileArguments::Request::Run ? Run(parsed, terminal) : Outcome::Usage;
-    const std::string message = terminal.Shown(Message(outcome, parsed.command) + "\n");
-    std::fputs(message.c_str(), outcome == Outcome::Done ? stdout : stderr);
+    const Outcome outcome = parsed.request == FileArguments::Request::Run ? Run(parsed, console) : Outcome::Usage;
+    console.Say(outcome == Outcome::Done ? StandardStream::Output : StandardStream::Error,
+                Message(outcome, parsed.command) + "\n");
     return ExitCode(outcome);
 }

@@ -1,5 +1,6 @@
 #include "cli/outcome.h"
 
+#include "cli/console.h"
 #include "cli/file_arguments.h"
 
 #include "fileprot/file_messages.h"
@@ -75,13 +76,8 @@ std::string HelpText()
         "The password is asked on the terminal without echo (twice when encrypting),\n"
         "or read as the first line of FILE or of standard input; never as an argument.\n"
         "--usb-key takes instead the key of the plugged-in USB stick, as the program's\n"
-        "check box does; of several sticks, the one listed last.\n"
-        "It is used as GB18030, as the desktop program does: typed, it is read in\n"
-        "the character set the locale names (UTF-8 under C or POSIX), and from\n"
-        "FILE or standard input as UTF-8. Paths are taken as UTF-8. A password or\n"
-        "path that is no text of its set is refused, never altered; so is a path\n"
-        "with a backslash in a name, which the program reads as a folder separator.\n"
-        "Messages are written in the locale's set; a character it lacks shows as ?.\n"
+        "check box does; of several sticks, the one listed last.\n" +
+        CharacterSetHelp() +
         "OUT may name IN: IN is replaced only by a complete file, once it has been read.\n"
         "--scrypt-cost LOGN,R,P sets the key derivation cost when encrypting\n"
         "(default 18,8,1, as the desktop program); readers take it from the file,\n"

@@ -1,5 +1,5 @@
 #pragma once
-#include "cli/terminal_charset.h"
+#include "cli/console.h"
 #include "platform/text.h"
 
 #include <optional>
@@ -21,7 +21,7 @@ struct PasswordReply {
 };
 
 // The first line, without its line end, converted to GB18030: from UTF-8 when
-// read from a file or standard input, from the terminal's set when typed.
-PasswordReply ReadPassword(const PasswordRequest& request, const TerminalCharset& terminal);
+// read from a file or standard input, from the console's set when typed.
+PasswordReply ReadPassword(const PasswordRequest& request, const Console& console);
 
 } // namespace yc::cli

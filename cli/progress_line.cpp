@@ -1,7 +1,5 @@
 #include "cli/progress_line.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -70,15 +68,16 @@ std::string ProgressText(double fraction, std::uint64_t totalBytes, std::chrono:
     return text;
 }
 
-ProgressLine::ProgressLine(std::uint64_t totalBytes)
-    : terminal_(::isatty(STDERR_FILENO) == 1), totalBytes_(totalBytes), start_(std::chrono::steady_clock::now())
+ProgressLine::ProgressLine(std::uint64_t totalBytes, const Console& console)
+    : console_(console), terminal_(console.ErrorIsConsole()), totalBytes_(totalBytes),
+      start_(std::chrono::steady_clock::now())
 {
 }
 
 ProgressLine::~ProgressLine()
 {
     if (terminal_ && drawn_)
-        std::fputs("\r\033[K", stderr);
+        console_.ClearProgress();
 }
 
 Progress ProgressLine::Reporter()
@@ -97,8 +96,7 @@ void ProgressLine::Show(double fraction)
         return;
     shown_ = fraction;
     drawn_ = now;
-    std::fprintf(stderr, "\r%s\033[K", ProgressText(fraction, totalBytes_, now - start_).c_str());
-    std::fflush(stderr);
+    console_.ShowProgress(ProgressText(fraction, totalBytes_, now - start_));
 }
 
 } // namespace yc::cli

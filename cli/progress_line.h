@@ -1,4 +1,5 @@
 #pragma once
+#include "cli/console.h"
 #include "fileprot/work_plan.h"
 
 #include <chrono>
@@ -14,11 +15,11 @@ namespace yc::cli {
 std::string ProgressText(double fraction, std::uint64_t totalBytes, std::chrono::duration<double> elapsed);
 
 // The progress as a line on standard error that rewrites itself while
-// standard error is a terminal; nothing at all otherwise. The line is cleared
+// standard error is the console; nothing at all otherwise. The line is cleared
 // when the work ends.
 class ProgressLine {
 public:
-    explicit ProgressLine(std::uint64_t totalBytes);
+    ProgressLine(std::uint64_t totalBytes, const Console& console);
     ~ProgressLine();
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -29,6 +30,7 @@ public:
 private:
     void Show(double fraction);
 
+    const Console& console_;
     bool terminal_;
     std::uint64_t totalBytes_;
     std::chrono::steady_clock::time_point start_;

@@ -4,11 +4,6 @@
 #include "platform/charset_conversion.h"
 #include "platform/secure_wipe.h"
 
-#include <langinfo.h>
-
-#include <clocale>
-#include <cstdlib>
-
 namespace yc::cli {
 namespace {
 
@@ -20,24 +15,6 @@ bool NamesUtf8(const std::string& codeset)
            codeset == "ANSI_X3.4-1968";
 }
 
-// The set the environment names when the system lacks its locale (an ssh
-// session from a machine that has it): the part after "." of the first of
-// LC_ALL, LC_CTYPE and LANG that is set.
-std::string CodesetNamed()
-{
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (!value || !*value)
-            continue;
-        const std::string name = value;
-        const std::size_t dot = name.find('.');
-        if (dot == std::string::npos)
-            return {};
-        return name.substr(dot + 1, name.find('@', dot) - dot - 1);
-    }
-    return {};
-}
-
 // Bytes in the UTF-8 character that starts with `lead`.
 std::size_t Utf8Length(unsigned char lead)
 {
@@ -46,9 +23,8 @@ std::size_t Utf8Length(unsigned char lead)
 
 } // namespace
 
-TerminalCharset TerminalCharset::FromEnvironment()
+TerminalCharset TerminalCharset::Named(std::string codeset)
 {
-    std::string codeset = std::setlocale(LC_CTYPE, "") ? ::nl_langinfo(CODESET) : CodesetNamed();
     if (NamesUtf8(codeset) || !convertCharset({}, "UTF-8", codeset, std::nullopt))
         codeset.clear();
     return TerminalCharset(std::move(codeset));

@@ -7,14 +7,13 @@
 
 namespace yc::cli {
 
-// The character set of the user's terminal, named by the locale (LC_ALL,
-// LC_CTYPE, LANG): a password typed there comes in it, and the tool's words go
-// out in it. A locale that names none, or that this system lacks, is taken for
-// UTF-8, as terminals are.
+// The character set of the user's terminal or console: a password typed there
+// comes in it, and the tool's words go out in it.
 class TerminalCharset {
 public:
-    // Takes the character type from the environment for the whole process: once, at start.
-    static TerminalCharset FromEnvironment();
+    // The set of this name, as the system's converter names it; a name of
+    // none, or of one this system lacks, is taken for UTF-8, as terminals are.
+    static TerminalCharset Named(std::string codeset);
 
     // A typed password as the program's Text; nothing when the bytes are no
     // text of this set, or no Text holds them exactly.

@@ -6,6 +6,8 @@
 #include <gcrypt.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -28,6 +30,16 @@ using CipherHandle = std::unique_ptr<std::remove_pointer_t<gcry_cipher_hd_t>, Ci
 
 constexpr std::uint8_t ZeroIv[GcmNonceSize] = {};
 
+// libgcrypt's notes (on Windows, at every key it makes, that the disk
+// statistics its entropy gatherer reads are off) are none of this system's
+// words, and the programs' output is theirs alone: only its warnings and
+// errors reach standard error.
+void WarningsOnly(void*, int level, const char* format, va_list args)
+{
+    if (level != GCRY_LOG_CONT && level != GCRY_LOG_INFO && level != GCRY_LOG_DEBUG)
+        std::vfprintf(stderr, format, args);
+}
+
 // Once per process, whichever thread comes first. Secure memory is left off:
 // keys live in our own wiped buffers and in contexts libgcrypt wipes, and the
 // locked pool would only warn where the process may not lock pages. A library
@@ -39,6 +51,7 @@ bool Initialise()
             return gcry_check_version(GCRYPT_VERSION) != nullptr;
         if (!gcry_check_version(GCRYPT_VERSION))
             return false;
+        gcry_set_log_handler(WarningsOnly, nullptr);
         gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
         gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
         return true;

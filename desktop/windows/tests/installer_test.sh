@@ -53,7 +53,9 @@ wine 'C:\Program Files\砚川加密\yanchuan.exe' &
 program=$!
 wait_for 'xwininfo -root -tree | grep -q "\"砚川加密\""' || fail "the installed program shows no window"
 mkdir -p "$artifacts"
-import -window root "$artifacts/windows-installed-program.png"
+shot="$artifacts/windows-installed-program.png"
+drawn() { import -window root "$shot" && [ "$(convert "$shot" -format '%[fx:standard_deviation>0]' info:)" = 1 ]; }
+wait_for drawn || fail "the installed program's window is not drawn"
 kill "$program" 2>/dev/null || true
 WINEPREFIX="$YC_WINE_ROOT/prefix" wineserver -k >/dev/null 2>&1 || true
 WINEPREFIX="$YC_WINE_ROOT/prefix" wineserver -p >/dev/null 2>&1
