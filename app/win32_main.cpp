@@ -50,7 +50,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     settings.userDocumentsDir = start.userDocumentsDir;
     yc::Win32Dialogs dialogs;
     yc::Win32Shell shell(dialogs);
-    yc::Win32Runtime gui(dialogs);
+    yc::Win32Runtime gui(dialogs, [&shell](const yc::Text& address) { shell.OpenUrl(address); });
     const yc::ScryptParams cost{settings.scryptLogN, settings.scryptR, settings.scryptP};
     yc::SystemDataServices data(std::nullopt, yc::KeyTableBytes(cost));
     yc::SystemCryptoServices crypto(cost, settings.folderHashIterations);

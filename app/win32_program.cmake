@@ -18,4 +18,12 @@ add_test(NAME WindowsInstaller.InstallsStartsAndUninstalls
           ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/artifacts)
 set_tests_properties(WindowsInstaller.InstallsStartsAndUninstalls PROPERTIES LABELS gui TIMEOUT 300)
 
+# The program's own window, opened and closed under the X display.
+file(RELATIVE_PATH program_from_tests ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${YC_PROGRAM_DIR}/yanchuan.exe)
+yc_add_test(NAME win32_program_window_tests
+  SOURCES tests/win32_program_window_test.cpp
+  LABEL gui)
+target_compile_definitions(win32_program_window_tests PRIVATE UNICODE _UNICODE YC_PROGRAM_FROM_TESTS="${program_from_tests}")
+add_dependencies(win32_program_window_tests yanchuan)
+
 add_subdirectory(tests/win32)

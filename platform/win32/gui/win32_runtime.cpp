@@ -4,6 +4,8 @@
 #include "platform/win32/gui/focus_chain.h"
 #include "platform/win32/gui/progress_strip.h"
 #include "platform/win32/gui/shown_text.h"
+#include "platform/win32/gui/web_panel.h"
+#include "platform/win32/wide_text.h"
 
 #include <cwctype>
 #include <utility>
@@ -242,8 +244,13 @@ void Win32Runtime::SetUrl(const ControlRef& webView, const Text& value)
 {
     const forms::Control* control = layout(webView);
     ControlState* s = state(webView);
-    if (control && s && control->kind == forms::Kind::WebView)
-        s->url = value;
+    if (!control || !s || control->kind != forms::Kind::WebView)
+        return;
+    s->url = value;
+    const auto panel = webPanels_.find(hwndOf(webView));
+    const std::optional<std::wstring> address = WideFromText(value);
+    if (panel != webPanels_.end() && address)
+        panel->second->Navigate(*address);
 }
 
 WindowState Win32Runtime::GetWindowState(const std::string& window) const

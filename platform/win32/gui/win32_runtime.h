@@ -16,15 +16,18 @@
 namespace yc {
 
 class ProgressStrip;
+class WebPanel;
 
 // The GUI runtime over plain Win32 controls, on the thread that makes it, which
 // then runs every window and handler. It makes that thread an OLE apartment of
 // its own (the folder dialog needs one), so the thread must not have joined the
-// multithreaded one. Dialogs and message boxes go through `dialogs`. The web
-// view is a place held for the web panel: it keeps its Url.
+// multithreaded one. Dialogs and message boxes go through `dialogs`. A web
+// view holds the system's browser control, kept on the page of its Url: where
+// the page leads elsewhere goes to `openUrl` (the default browser). Where the
+// system has no such control, the view stays empty and keeps its Url.
 class Win32Runtime : public GuiRuntime {
 public:
-    explicit Win32Runtime(Win32DialogSeam& dialogs);
+    explicit Win32Runtime(Win32DialogSeam& dialogs, std::function<void(const Text& address)> openUrl = {});
     ~Win32Runtime() override;
     Win32Runtime(const Win32Runtime&) = delete;
     Win32Runtime& operator=(const Win32Runtime&) = delete;
@@ -156,7 +159,11 @@ private:
     void forget(const std::string& window);
     bool shown(const Window& window, const std::string& control) const;
 
+    // --- web views ---
+    void embedWebPanel(HWND view);
+
     Win32DialogSeam& dialogs_;
+    std::function<void(const Text& address)> openUrl_;
     HandlerTable handlers_;
     std::map<std::string, Window> windows_;
     std::map<HWND, ControlRef> handles_;
@@ -171,6 +178,8 @@ private:
     bool busy_ = false;
     ProgressStrip* progress_ = nullptr;
     bool oleStarted_ = false;
+    // By their views' handles; each goes with its view's window.
+    std::map<HWND, std::unique_ptr<WebPanel>> webPanels_;
 };
 
 } // namespace yc

@@ -2,6 +2,7 @@
 
 #include "platform/win32/gui/control_painting.h"
 #include "platform/win32/gui/shown_text.h"
+#include "platform/win32/gui/web_panel.h"
 #include "platform/win32/gui/window_builder.h"
 #include "platform/win32/wide_text.h"
 
@@ -84,6 +85,14 @@ LRESULT Win32Runtime::hostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT:
         paintHost(hwnd);
         return 0;
+    case WM_SIZE:
+        if (const auto panel = webPanels_.find(hwnd); panel != webPanels_.end())
+            panel->second->Fit();
+        break;
+    case WM_DESTROY:
+        // The browser control leaves its place while the place is still there.
+        webPanels_.erase(hwnd);
+        break;
     case WM_SETCURSOR:
         if (busy_) {
             SetCursor(LoadCursorW(nullptr, IDC_WAIT));

@@ -3,6 +3,7 @@
 #include "platform/win32/gui/focus_chain.h"
 #include "platform/win32/gui/progress_strip.h"
 #include "platform/win32/gui/shown_text.h"
+#include "platform/win32/gui/web_panel.h"
 #include "platform/win32/gui/window_builder.h"
 #include "platform/win32/wide_text.h"
 
@@ -44,7 +45,8 @@ void placeOver(HWND window, HWND owner)
 
 } // namespace
 
-Win32Runtime::Win32Runtime(Win32DialogSeam& dialogs) : dialogs_(dialogs)
+Win32Runtime::Win32Runtime(Win32DialogSeam& dialogs, std::function<void(const Text& address)> openUrl)
+    : dialogs_(dialogs), openUrl_(std::move(openUrl))
 {
     // Each window is laid out for the resolution of the screen it is on, and
     // again when it moves to another. A process told so by its manifest keeps that.
@@ -65,6 +67,8 @@ Win32Runtime::~Win32Runtime()
     for (HWND top : tops)
         if (IsWindow(top))
             DestroyWindow(top);
+    // The browser controls go while COM still runs.
+    webPanels_.clear();
     if (oleStarted_)
         OleUninitialize();
 }
@@ -103,6 +107,9 @@ Win32Runtime::Window* Win32Runtime::create(const std::string& name, HWND owner)
             SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_TABSTOP);
     }
     PlaceWindow(top, window.controls, *window.look);
+    for (const forms::Control& c : form->controls)
+        if (c.kind == forms::Kind::WebView)
+            embedWebPanel(window.controls.at(c.name));
     DragAcceptFiles(top, TRUE);
     applyCover(window);
     return &window;
@@ -213,6 +220,17 @@ void Win32Runtime::forget(const std::string& window)
     for (const auto& [name, hwnd] : it->second.controls)
         handles_.erase(hwnd);
     windows_.erase(it);
+}
+
+void Win32Runtime::embedWebPanel(HWND view)
+{
+    std::unique_ptr<WebPanel> panel = WebPanel::Embed(view, [this](const std::wstring& address) {
+        const std::optional<Text> text = TextFromWide(address);
+        if (text && openUrl_)
+            openUrl_(*text);
+    });
+    if (panel)
+        webPanels_[view] = std::move(panel);
 }
 
 void Win32Runtime::destroyLeftWindows()
