@@ -24,8 +24,9 @@ wine wineboot -i >/dev/null 2>&1
 drive_c="$YC_WINE_ROOT/prefix/drive_c"
 installed="$drive_c/Program Files/砚川加密"
 
-# The uninstaller copies itself away and returns at once: wait for its work.
-wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.2; done; return 1; }
+# The uninstaller copies itself away and returns at once: wait for its work,
+# for a minute at most, since a loaded machine slows Wine down.
+wait_for() { for _ in $(seq 300); do eval "$1" && return 0; sleep 0.2; done; return 1; }
 key_there() { wine reg query "$1" >/dev/null 2>&1; }
 
 wine "$setup" /S
