@@ -2,7 +2,8 @@
 # The installer in a Wine prefix of its own: a silent install puts the program,
 # its Start-menu shortcut, its entry among the installed apps and Explorer's
 # "用砚川加密打开" in place; the installed program starts and shows its
-# window; a silent uninstall leaves no program file and no entry behind.
+# window from that shortcut; a silent uninstall leaves no program file and no
+# entry behind.
 #   installer_test.sh SOURCE_DIR PROGRAM_DIR TOOL_DIR VERSION ARTIFACTS_DIR
 # Needs an X display: the program's window is looked for there.
 set -euo pipefail
@@ -48,16 +49,14 @@ done
 [ "$(wine 'C:\Program Files\砚川加密\yanchuan-file.exe' --version | tr -d '\r')" = "$version" ] ||
   fail "the installed yanchuan-file.exe does not run"
 
-# The installed program starts from Program Files, where it cannot write, and
-# shows its window; the picture is kept beside the other tests' pictures.
-wine 'C:\Program Files\砚川加密\yanchuan.exe' &
-program=$!
+# The installed program starts from its Start-menu shortcut and shows its
+# window; the picture is kept beside the other tests' pictures.
+wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\砚川加密.lnk'
 wait_for 'xwininfo -root -tree | grep -q "\"砚川加密\""' || fail "the installed program shows no window"
 mkdir -p "$artifacts"
 shot="$artifacts/windows-installed-program.png"
 drawn() { import -window root "$shot" && [ "$(convert "$shot" -format '%[fx:standard_deviation>0]' info:)" = 1 ]; }
 wait_for drawn || fail "the installed program's window is not drawn"
-kill "$program" 2>/dev/null || true
 WINEPREFIX="$YC_WINE_ROOT/prefix" wineserver -k >/dev/null 2>&1 || true
 WINEPREFIX="$YC_WINE_ROOT/prefix" wineserver -p >/dev/null 2>&1
 
