@@ -1,13 +1,8 @@
 #include "app/command_line.h"
-#include "app/data_places.h"
-#include "app/program.h"
+#include "app/desktop_program.h"
 #include "app/settings.h"
-#include "app/wiring.h"
 #include "platform/process.h"
-#include "app/system_crypto_services.h"
 #include "platform/ending_signals.h"
-#include "platform/path.h"
-#include "platform/system_data_services.h"
 #include "platform/desktop_start.h"
 #include "platform/qt/engine_notices.h"
 #include "platform/qt/qt_application.h"
@@ -37,17 +32,10 @@ int main(int argc, char** argv)
         yc::KeepBackEngineNotices();
     yc::QtApplication application;
     const yc::DesktopStart start = yc::ReadDesktopStart(line.path);
-    settings.openPath = start.openPath;
-    settings.userDataDir = start.userDataDir;
-    settings.userDocumentsDir = start.userDocumentsDir;
     yc::QtDialogs dialogs;
     yc::QtShell shell(dialogs);
     yc::QtRuntime gui(dialogs, [&shell](const yc::Text& address) { shell.OpenUrl(address); });
-    const yc::ScryptParams cost{settings.scryptLogN, settings.scryptR, settings.scryptP};
-    yc::SystemDataServices data(std::nullopt, yc::KeyTableBytes(cost));
-    yc::SystemCryptoServices crypto(cost, settings.folderHashIterations);
     yc::UdevDeviceInfo devices;
-    yc::Wiring wiring({gui, shell, data, crypto, devices, settings, yc::ChooseDataPlaces(data, yc::runDir(), settings)});
-    yc::RunProgram(gui, wiring.BuildHandlers());
+    yc::RunDesktopProgram(gui, shell, devices, settings, start);
     return 0;
 }
